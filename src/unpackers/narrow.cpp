@@ -1,0 +1,2 @@
+#include "unpack.hpp"
+#include "narrow.inc"

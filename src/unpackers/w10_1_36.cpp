@@ -1,0 +1,2 @@
+#include "unpack.hpp"
+#include "w10_1_36.inc"

@@ -1,0 +1,2 @@
+#include "unpack.hpp"
+#include "w10_37_51.inc"

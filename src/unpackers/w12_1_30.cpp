@@ -1,0 +1,2 @@
+#include "unpack.hpp"
+#include "w12_1_30.inc"

@@ -1,0 +1,2 @@
+#include "unpack.hpp"
+#include "w12_31_42.inc"

@@ -1,0 +1,2 @@
+#include "unpack.hpp"
+#include "w14_1_25.inc"

@@ -1,0 +1,2 @@
+#include "unpack.hpp"
+#include "w14_26_36.inc"

@@ -1,0 +1,2 @@
+#include "unpack.hpp"
+#include "w16_46_55.inc"

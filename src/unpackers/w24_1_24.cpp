@@ -1,0 +1,2 @@
+#include "unpack.hpp"
+#include "w24_1_24.inc"

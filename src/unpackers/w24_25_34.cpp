@@ -1,0 +1,2 @@
+#include "unpack.hpp"
+#include "w24_25_34.inc"

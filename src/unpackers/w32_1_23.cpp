@@ -1,0 +1,2 @@
+#include "unpack.hpp"
+#include "w32_1_23.inc"

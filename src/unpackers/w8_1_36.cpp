@@ -1,0 +1,2 @@
+#include "unpack.hpp"
+#include "w8_1_36.inc"

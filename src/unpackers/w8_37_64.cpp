@@ -1,0 +1,2 @@
+#include "unpack.hpp"
+#include "w8_37_64.inc"

@@ -1,0 +1,171 @@
+// Every routine against the reference decoder: each table slot and the
+// generic routines, on random, all-ones and all-zeros records that end at
+// the last readable byte of memory, with canaries around the destination.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <random>
+
+#include "support/guarded.hpp"
+#include "support/library.hpp"
+#include "support/reference.hpp"
+#include "support/shapes.hpp"
+
+namespace {
+
+using vt::shape;
+
+constexpr unsigned char canary = 0xCD;
+
+enum class fill { random, ones, zeros };
+
+void fill_record(unsigned char* p, std::size_t n, fill f, std::mt19937& rng) {
+  for (std::size_t i = 0; i < n; ++i) {
+    p[i] = f == fill::ones ? 0xFF : f == fill::zeros ? 0x00 : static_cast<unsigned char>(rng());
+  }
+}
+
+// Decodes one record with `f` and compares it bit for bit with the reference.
+// The record's last byte is the last readable byte; `misalign` shifts the
+// destination off 8-byte alignment.
+void check(unpack_fn f, const shape& s, unpack_param word, const vt::guarded& source,
+           fill how, unsigned misalign, std::mt19937& rng) {
+  const std::size_t size = vt::packed_size(s);
+  unsigned char* src = source.tail(size);
+  fill_record(src, size, how, rng);
+  const std::vector<double> want = vt::decode(src, s);
+
+  std::vector<unsigned char> out(8 * std::size_t{s.count} + 32 + misalign, canary);
+  unsigned char* dst = out.data() + 16 + misalign;
+  f(src, reinterpret_cast<double*>(dst), word);
+
+  for (unsigned i = 0; i < s.count; ++i) {
+    double got;
+    std::memcpy(&got, dst + 8 * std::size_t{i}, 8);
+    if (vt::bits_of(got) != vt::bits_of(want[i])) {
+      ADD_FAILURE() << vt::name_of(s) << " element " << i << ": got " << got << " want " << want[i];
+      return;
+    }
+  }
+  for (std::size_t k = 0; k < 16 + misalign; ++k) {
+    ASSERT_EQ(out[k], canary) << vt::name_of(s) << " wrote before element 0";
+  }
+  for (std::size_t k = 16 + misalign + 8 * std::size_t{s.count}; k < out.size(); ++k) {
+    ASSERT_EQ(out[k], canary) << vt::name_of(s) << " wrote past element " << s.count - 1;
+  }
+}
+
+TEST(Sweep, EveryTableSlotMatchesTheReference) {
+  vt::guarded source(4096);
+  std::mt19937 rng(12345);
+  unsigned index = 0;
+  for (const shape& s : vt::table_shapes()) {
+    unpack_param word = 0;
+    const unpack_fn f = vt::lib().find_unpack(s.count, s.width, s.is_signed, s.offset, &word);
+    if (!f) continue;  // signed one-bit fields
+    // Routines made for one shape ignore the word: hand them noise.
+    const unpack_param noise = index % 2 ? ~uint64_t{0} : rng();
+    for (fill how : {fill::random, fill::random, fill::ones, fill::zeros}) {
+      check(f, s, noise, source, how, index % 8, rng);
+    }
+    ++index;
+    if (HasFailure()) return;
+  }
+  EXPECT_EQ(index, 9872u);
+}
+
+TEST(Sweep, WidthZeroReadsNothing) {
+  vt::guarded source(4096);
+  for (unsigned n = 1; n <= 8; ++n) {
+    unpack_param word = 0;
+    const unpack_fn f = vt::lib().find_unpack(n, 0, 0, 0, &word);
+    double out[9];
+    for (double& d : out) d = -1.0;
+    f(source.limit(), out, 0);  // the first inaccessible byte
+    f(nullptr, out, 0);
+    for (unsigned i = 0; i < n; ++i) EXPECT_EQ(vt::bits_of(out[i]), 0u);
+    EXPECT_EQ(out[n], -1.0);
+  }
+}
+
+unpack_fn generic_for(const shape& s) {
+  // A count beyond every table selects the generic routine of the width.
+  unpack_param word;
+  return vt::lib().find_unpack(65535, s.width, s.is_signed, s.offset, &word);
+}
+
+TEST(Sweep, GenericRoutinesMatchTheReferenceAtEveryWidthAndOffset) {
+  vt::guarded source(65535 * 57 / 8 + 16);
+  std::mt19937 rng(777);
+  for (unsigned w = 0; w <= 57; ++w) {
+    for (unsigned b = 0; b < 8; ++b) {
+      for (bool sign : {false, true}) {
+        const unsigned beyond = w <= 32 ? vt::count_limit(w) + 1 : 2;
+        for (unsigned n : {1u, beyond, 200u}) {
+          const shape s{w, n, b, sign};
+          for (fill how : {fill::random, fill::ones, fill::zeros}) {
+            check(generic_for(s), s, vt::param_word(s), source, how, (w + b) % 8, rng);
+          }
+        }
+      }
+    }
+    if (HasFailure()) return;
+  }
+}
+
+TEST(Sweep, GenericRoutinesDecodeTheLargestCount) {
+  vt::guarded source(65535 * 57 / 8 + 16);
+  std::mt19937 rng(4242);
+  for (unsigned w : {0u, 1u, 7u, 8u, 13u, 24u, 25u, 32u, 33u, 53u, 57u}) {
+    for (unsigned b : {0u, 1u, 7u}) {
+      for (bool sign : {false, true}) {
+        const shape s{w, 65535, b, sign};
+        check(generic_for(s), s, vt::param_word(s), source, fill::random, b, rng);
+      }
+    }
+  }
+}
+
+TEST(Sweep, WideFieldsRoundInTheCurrentRoundingMode) {
+  vt::guarded source(4096);
+  std::mt19937 rng(99);
+  const int saved = std::fegetround();
+  for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    ASSERT_EQ(std::fesetround(mode), 0);
+    for (unsigned w = 54; w <= 57; ++w) {
+      for (unsigned b = 0; b < 8; ++b) {
+        for (bool sign : {false, true}) {
+          const shape s{w, 40, b, sign};
+          for (fill how : {fill::random, fill::random, fill::ones}) {
+            check(generic_for(s), s, vt::param_word(s), source, how, 0, rng);
+          }
+        }
+      }
+    }
+  }
+  std::fesetround(saved);
+}
+
+// Known roundings, so that the check above cannot pass by sharing a fault
+// with the reference.
+TEST(Sweep, AllOnesAtWidth57) {
+  vt::guarded source(64);
+  unsigned char* src = source.tail(8);
+  std::memset(src, 0xFF, 8);
+  unpack_param word;
+  double out[1];
+  const int saved = std::fegetround();
+  const struct { int mode; double want; } cases[] = {
+      {FE_TONEAREST, 0x1p57}, {FE_UPWARD, 0x1p57},
+      {FE_DOWNWARD, 0x1p57 - 16}, {FE_TOWARDZERO, 0x1p57 - 16}};
+  for (const auto& c : cases) {
+    std::fesetround(c.mode);
+    vt::lib().find_unpack(1, 57, 0, 7, &word)(src, out, word);
+    EXPECT_EQ(out[0], c.want);
+    vt::lib().find_unpack(1, 57, 1, 7, &word)(src, out, word);
+    EXPECT_EQ(out[0], -1.0);
+  }
+  std::fesetround(saved);
+}
+
+}  // namespace
