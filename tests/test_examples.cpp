@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "support/guarded.hpp"
@@ -174,5 +175,53 @@ INSTANTIATE_TEST_SUITE_P(
                vals({8192, 16383, 0, 8191, 1, 16382, 4660, 11723, 100, 16284})},
         record{"s14_x36_at7", 14, 36, 7, true, {{62, 0x7F}, {63, 0xFF}}, {{35, -1}}}),
     name_of);
+
+}  // namespace
+
+namespace {
+
+struct named_record {
+  const char* routine;  // u18_x4_at0
+  const char* bytes;    // "01 23 ..."
+  std::vector<double> values;
+};
+
+const named_record wide_records[] = {
+#define nan NAN
+#include "wide_records.inc"
+#undef nan
+};
+
+TEST(Examples, RecordsOfNineToThirtyOneBitFields) {
+  for (const named_record& r : wide_records) {
+    char sign = 0;
+    unsigned w = 0, n = 0, b = 0;
+    ASSERT_EQ(std::sscanf(r.routine, "%c%u_x%u_at%u", &sign, &w, &n, &b), 4) << r.routine;
+    const vt::shape s{w, n, b, sign == 's'};
+    std::vector<unsigned char> bytes;
+    for (const char* p = r.bytes; *p;) {
+      unsigned v = 0;
+      int used = 0;
+      if (std::sscanf(p, "%2x%n", &v, &used) != 1) break;
+      bytes.push_back(static_cast<unsigned char>(v));
+      p += used;
+      while (*p == ' ') ++p;
+    }
+    ASSERT_EQ(bytes.size(), vt::packed_size(s)) << r.routine;
+    vt::guarded memory(bytes.size() + 64);
+    unsigned char* src = memory.tail(bytes.size());
+    std::memcpy(src, bytes.data(), bytes.size());
+    unpack_param word = 0;
+    const unpack_fn f = vt::lib().find_unpack(n, w, s.is_signed, b, &word);
+    ASSERT_NE(f, nullptr) << r.routine;
+    std::vector<double> out(n);
+    f(src, out.data(), word);
+    for (unsigned i = 0; i < n; ++i) {
+      if (std::isnan(r.values[i])) continue;
+      EXPECT_EQ(vt::bits_of(out[i]), vt::bits_of(r.values[i]))
+          << r.routine << " on " << r.bytes << " element " << i << ": " << out[i];
+    }
+  }
+}
 
 }  // namespace

@@ -34,12 +34,15 @@ template <unsigned N, bool Signed>
 VK_INLINE void looped(const unsigned char* src, unsigned char* out) {
   constexpr unsigned d = largest_block(N);
   if constexpr (d >= 2) {
+#pragma GCC unroll 1
     for (unsigned r = 0; r < N / d; ++r) {
       block<d, Signed>(src + 2 * d * r, out + 8 * d * r);
     }
   } else {
     unsigned i = 0;
+#pragma GCC unroll 1
     for (; i < N / 8 * 8; i += 8) block<8, Signed>(src + 2 * i, out + 8 * i);
+#pragma GCC unroll 1
     for (; i < N; ++i) block<1, Signed>(src + 2 * i, out + 8 * i);
   }
 }

@@ -1,0 +1,193 @@
+// Velkrona's routines beside the generic routine on the same shape, a plain
+// bit reader as a caller would write it, and (for the 8-bit family) the same
+// routine forced onto its scalar path. Every figure of one shape is measured
+// in the same run, so the ratios between them are what to read:
+//   bench/ratios.py < results.json
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "velkrona.h"
+
+namespace {
+
+struct shape {
+  int width, count, offset;
+  bool is_signed;
+  std::size_t packed() const { return (offset + std::size_t(count) * width + 7) / 8; }
+  std::string name() const {
+    return std::string(is_signed ? "s" : "u") + std::to_string(width) + "_x" +
+           std::to_string(count) + "_at" + std::to_string(offset);
+  }
+};
+
+std::vector<unsigned char> random_bytes(std::size_t n) {
+  std::mt19937 rng(42);
+  std::vector<unsigned char> v(n);
+  for (auto& b : v) b = static_cast<unsigned char>(rng());
+  return v;
+}
+
+void set_counters(benchmark::State& state, const shape& s) {
+  state.SetItemsProcessed(state.iterations() * s.count);  // values per second
+}
+
+// Decodes records one after another from a buffer of many, as a caller
+// streaming through a file would.
+void run(benchmark::State& state, const shape& s, unpack_fn f, unpack_param word) {
+  constexpr std::size_t records = 64;
+  const std::size_t size = s.packed();
+  const std::vector<unsigned char> src = random_bytes(size * records + 16);
+  std::vector<double> dst(std::size_t(s.count) + 1);
+  std::size_t r = 0;
+  for (auto _ : state) {
+    f(src.data() + r * size, dst.data(), word);
+    benchmark::ClobberMemory();
+    r = r + 1 == records ? 0 : r + 1;
+  }
+  set_counters(state, s);
+}
+
+void fixed(benchmark::State& state, shape s) {
+  unpack_param word = 0;
+  run(state, s, find_unpack(s.count, s.width, s.is_signed, s.offset, &word), word);
+}
+
+void generic(benchmark::State& state, shape s) {
+  unpack_param word = 0;
+  const unpack_fn f = find_unpack(65535, s.width, s.is_signed, s.offset, &word);
+  word = unpack_param(s.offset) | unpack_param(s.width) << 8 | unpack_param(s.count) << 16;
+  run(state, s, f, word);
+}
+
+// The 8-bit routines with an overlap test take their scalar path when the
+// destination starts on the last source byte.
+void scalar_path(benchmark::State& state, shape s) {
+  unpack_param word = 0;
+  const unpack_fn f = find_unpack(s.count, s.width, s.is_signed, s.offset, &word);
+  std::vector<unsigned char> arena(s.packed() + 8 * std::size_t(s.count) + 16);
+  for (auto _ : state) {
+    f(arena.data(), reinterpret_cast<double*>(arena.data() + s.packed() - 1), word);
+    benchmark::ClobberMemory();
+  }
+  set_counters(state, s);
+}
+
+// What a caller writes without a library: a 64-bit bit buffer refilled a
+// byte at a time.
+void bit_reader(const unsigned char* src, double* dst, const shape& s) {
+  uint64_t acc = src[0] & (0xFFu >> s.offset);
+  unsigned have = 8 - s.offset;
+  const unsigned char* p = src + 1;
+  const unsigned w = unsigned(s.width);
+  for (int i = 0; i < s.count; ++i) {
+    while (have < w) {
+      acc = (acc << 8) | *p++;
+      have += 8;
+    }
+    have -= w;
+    uint64_t v = (acc >> have) & ((uint64_t{1} << w) - 1);
+    acc &= (uint64_t{1} << have) - 1;
+    if (s.is_signed && (v >> (w - 1))) v -= uint64_t{1} << w;
+    dst[i] = s.is_signed ? double(int64_t(v)) : double(v);
+  }
+}
+
+void plain(benchmark::State& state, shape s) {
+  constexpr std::size_t records = 64;
+  const std::size_t size = s.packed();
+  const std::vector<unsigned char> src = random_bytes(size * records + 16);
+  std::vector<double> dst(std::size_t(s.count) + 1);
+  std::size_t r = 0;
+  for (auto _ : state) {
+    bit_reader(src.data() + r * size, dst.data(), s);
+    benchmark::ClobberMemory();
+    r = r + 1 == records ? 0 : r + 1;
+  }
+  set_counters(state, s);
+}
+
+int limit_of(int width) {
+  static const int limits[33] = {8, 8, 8, 8, 8, 8, 8, 8, 64, 8, 51, 8, 42, 8, 36, 8, 64,
+                                 8, 28, 8, 25, 8, 23, 8, 42, 8, 19, 8, 18, 8, 17, 8, 32};
+  return limits[width];
+}
+
+void add(const char* kind, void (*f)(benchmark::State&, shape), const shape& s) {
+  benchmark::RegisterBenchmark((std::string(kind) + "/" + s.name()).c_str(), f, s);
+}
+
+void add_family(const shape& s, bool with_scalar = false) {
+  add("fixed", fixed, s);
+  add("generic", generic, s);
+  add("plain", plain, s);
+  if (with_scalar) add("scalar", scalar_path, s);
+}
+
+void readers(benchmark::State& state) {
+  const std::vector<unsigned char> src = random_bytes(4096);
+  const unpack_id_fn id = find_unpack_id(std::int32_t(state.range(0)), 5);
+  const unwrap_fn unwrap = find_unwrap(std::int32_t(state.range(1)), 3);
+  std::size_t r = 0;
+  uint64_t counter = 0, sum = 0;
+  for (auto _ : state) {
+    sum += id(src.data() + r);
+    counter = unwrap(src.data() + r + 1, counter);
+    benchmark::DoNotOptimize(counter);
+    benchmark::DoNotOptimize(sum);
+    r = (r + 5) & 2047;
+  }
+}
+
+void register_all() {
+  // The generic routines at many sizes, beside the plain bit reader.
+  for (int w : {3, 12, 24, 32, 48}) {
+    for (int n : {8, 32, 64, 1000, 65535}) {
+      const shape s{w, n, 3, true};
+      add("generic", generic, s);
+      add("plain", plain, s);
+    }
+  }
+  // Narrow fields: 8 values at an odd offset.
+  for (int w : {1, 3, 5, 7}) add_family({w, 8, 5, w != 1});
+  // The 8-bit family, with its scalar path.
+  for (int n : {16, 36, 64}) {
+    for (int b : {0, 3}) {
+      for (bool sign : {false, true}) add_family({8, n, b, sign}, !(b == 0 && !sign));
+    }
+  }
+  // Every other width at its count limit and at 8 values, offset 0 and odd.
+  for (int w = 9; w <= 32; ++w) {
+    if (w == 16) {
+      for (int n : {16, 32, 64}) {
+        for (int b : {0, 5}) {
+          for (bool sign : {false, true}) add_family({16, n, b, sign});
+        }
+      }
+      continue;
+    }
+    for (int n : {8, limit_of(w)}) {
+      if (n == 8 && limit_of(w) == 8 && w % 2) {
+        add_family({w, n, 0, true});
+        add_family({w, n, 5, false});
+        break;
+      }
+      for (int b : {0, 5}) add_family({w, n, b, true});
+    }
+  }
+  benchmark::RegisterBenchmark("readers/id5_unwrap20", readers)->Args({5, 20});
+  benchmark::RegisterBenchmark("readers/id8_unwrap32", readers)->Args({8, 32});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  register_all();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

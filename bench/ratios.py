@@ -1,0 +1,35 @@
+#!/usr/bin/env python3
+"""Reads Google Benchmark JSON (velkrona_bench --benchmark_format=json) from
+standard input and prints, per shape, ns per record and per value of each
+routine and the ratios of the fixed routine to the others."""
+import json
+import re
+import sys
+
+rows = {}
+for b in json.load(sys.stdin)["benchmarks"]:
+    kind, shape = b["name"].split("/", 1)
+    shape = shape.split("/")[0]
+    count = int(re.search(r"_x(\d+)_", shape).group(1))
+    rows.setdefault(shape, {})[kind] = (b["real_time"], b["real_time"] / count)
+
+print(f"{'shape':16} {'fixed ns':>9} {'ns/value':>9} {'generic ns':>10} {'plain ns':>9} {'scalar ns':>9}"
+      f" {'gen/fixed':>9} {'plain/fixed':>11} {'scalar/fixed':>12}")
+for shape, r in rows.items():
+    if "fixed" not in r:
+        continue
+    f = r["fixed"][0]
+    cells = [f"{shape:16}", f"{f:9.2f}", f"{r['fixed'][1]:9.3f}"]
+    for kind, width in (("generic", 10), ("plain", 9), ("scalar", 9)):
+        cells.append(f"{r[kind][0]:{width}.2f}" if kind in r else " " * width)
+    for kind, width in (("generic", 9), ("plain", 11), ("scalar", 12)):
+        cells.append(f"{r[kind][0] / f:{width}.2f}" if kind in r else " " * width)
+    print(" ".join(cells))
+print()
+print(f"{'generic shape':16} {'generic ns':>10} {'ns/value':>9} {'plain ns':>9} {'plain/gen':>9}")
+for shape, r in rows.items():
+    if "fixed" in r or "generic" not in r:
+        continue
+    g = r["generic"][0]
+    p = r.get("plain", (0, 0))[0]
+    print(f"{shape:16} {g:10.2f} {r['generic'][1]:9.3f} {p:9.2f} {p / g:9.2f}")
