@@ -1,9 +1,12 @@
 // Velkrona's routines beside the generic routine on the same shape, a plain
-// bit reader as a caller would write it, and (for the 8-bit family) the same
-// routine forced onto its scalar path. Every figure of one shape is measured
+// bit reader as a caller would write it, (for the 8-bit family) the same
+// routine forced onto its scalar path, and for the typical widths a peer
+// decoder (ecCodes' bit-packed-to-double decoder, where installed) and the
+// floor: converting already unpacked 32-bit integers to doubles. Every figure of one shape is measured
 // in the same run, so the ratios between them are what to read:
 //   bench/ratios.py < results.json
 #include <benchmark/benchmark.h>
+#include <emmintrin.h>
 
 #include <cstring>
 #include <random>
@@ -110,6 +113,60 @@ void plain(benchmark::State& state, shape s) {
   set_counters(state, s);
 }
 
+#if defined(VELKRONA_BENCH_PEER)
+// ecCodes exports this decoder but declares it in no installed header. With
+// reference value 0 and unit scale factors it yields the raw field values.
+extern "C" int grib_decode_double_array(const unsigned char* p, long* bitp, long bits_per_value,
+                                        double reference_value, double s, double d,
+                                        std::size_t n_vals, double* val);
+
+void peer(benchmark::State& state, shape s) {
+  constexpr std::size_t records = 64;
+  const std::size_t size = s.packed();
+  // The peer may read whole machine words: give the input some padding.
+  const std::vector<unsigned char> src = random_bytes(size * records + 16);
+  std::vector<double> dst(std::size_t(s.count) + 1), ours(std::size_t(s.count) + 1);
+  unpack_param word = 0;
+  find_unpack(s.count, s.width, 0, s.offset, &word)(src.data(), ours.data(), word);
+  long bit = s.offset;
+  grib_decode_double_array(src.data(), &bit, s.width, 0.0, 1.0, 1.0, std::size_t(s.count), dst.data());
+  if (std::memcmp(dst.data(), ours.data(), 8 * std::size_t(s.count)) != 0) {
+    state.SkipWithError("the peer's values differ from Velkrona's");
+    return;
+  }
+  std::size_t r = 0;
+  for (auto _ : state) {
+    long bitp = s.offset;
+    grib_decode_double_array(src.data() + r * size, &bitp, s.width, 0.0, 1.0, 1.0,
+                             std::size_t(s.count), dst.data());
+    benchmark::ClobberMemory();
+    r = r + 1 == records ? 0 : r + 1;
+  }
+  set_counters(state, s);
+}
+#endif
+
+// The least any decoder of the record must do: convert its values, already
+// unpacked to 32-bit integers, to doubles and store them.
+void floor_of(benchmark::State& state, shape s) {
+  std::vector<int32_t> ints(std::size_t(s.count) + 4);
+  std::mt19937 rng(1);
+  for (auto& v : ints) v = int32_t(rng() >> 8);
+  std::vector<double> dst(std::size_t(s.count) + 4);
+  for (auto _ : state) {
+    int i = 0;
+    for (; i + 4 <= s.count; i += 4) {
+      __m128i v;
+      std::memcpy(&v, ints.data() + i, 16);
+      _mm_storeu_pd(dst.data() + i, _mm_cvtepi32_pd(v));
+      _mm_storeu_pd(dst.data() + i + 2, _mm_cvtepi32_pd(_mm_shuffle_epi32(v, 0xEE)));
+    }
+    for (; i < s.count; ++i) dst[i] = double(ints[i]);
+    benchmark::ClobberMemory();
+  }
+  set_counters(state, s);
+}
+
 int limit_of(int width) {
   static const int limits[33] = {8, 8, 8, 8, 8, 8, 8, 8, 64, 8, 51, 8, 42, 8, 36, 8, 64,
                                  8, 28, 8, 25, 8, 23, 8, 42, 8, 19, 8, 18, 8, 17, 8, 32};
@@ -176,6 +233,26 @@ void register_all() {
         break;
       }
       for (int b : {0, 5}) add_family({w, n, b, true});
+    }
+  }
+  // The report: typical widths at 8 values and at the count limit, beside the
+  // peer and the floor.
+  for (int w : {8, 10, 12, 14, 16, 18, 20, 24, 28, 32}) {
+    for (int n : {8, limit_of(w)}) {
+      for (int b : {0, 3}) {
+        for (bool sign : {false, true}) {
+          const shape s{w, n, b, sign};
+          add("report-fixed", fixed, s);
+          add("report-generic", generic, s);
+          add("report-plain", plain, s);
+          add("report-floor", floor_of, s);
+#if defined(VELKRONA_BENCH_PEER)
+          // Unsigned only; at bit offset 0 where the width is a multiple of
+          // 8, since the peer ignores the start bit for those widths.
+          if (!sign && (w % 8 != 0 || b == 0)) add("report-peer", peer, s);
+#endif
+        }
+      }
     }
   }
   benchmark::RegisterBenchmark("readers/id5_unwrap20", readers)->Args({5, 20});

@@ -8,7 +8,10 @@ import sys
 
 rows = {}
 for b in json.load(sys.stdin)["benchmarks"]:
-    kind, shape = b["name"].split("/", 1)
+    # With --benchmark_repetitions, read the medians only.
+    if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+        continue
+    kind, shape = b.get("run_name", b["name"]).split("/", 1)
     shape = shape.split("/")[0]
     count = int(re.search(r"_x(\d+)_", shape).group(1))
     rows.setdefault(shape, {})[kind] = (b["real_time"], b["real_time"] / count)

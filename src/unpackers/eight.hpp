@@ -107,6 +107,7 @@ VK_INLINE void vector_path(const unsigned char* src, unsigned char* out) {
       pass4(src + 8, out + 64);
       scalar_from<N, B, Signed, 12>(src, out);
     } else {
+#pragma GCC unroll 1
       for (unsigned k = 0; k < N / 8; ++k) pass8(src + 8 * k, out + 64 * k);
       scalar_from<N, B, Signed, N / 8 * 8>(src, out);
     }
@@ -116,6 +117,7 @@ VK_INLINE void vector_path(const unsigned char* src, unsigned char* out) {
       group4<B, Signed>(src + 4, out + 32);
       group4<B, Signed>(src + 8, out + 64);
     } else {
+#pragma GCC unroll 1
       for (unsigned g = 0; g < N / 4; ++g) group4<B, Signed>(src + 4 * g, out + 32 * g);
     }
     scalar_from<N, B, Signed, N / 4 * 4>(src, out);

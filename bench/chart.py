@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Turns the benchmark's JSON output into the report's chart and table.
+
+    build/release/bin/velkrona_bench --benchmark_filter=report \\
+        --benchmark_format=json > results.json
+    bench/chart.py results.json docs/performance.svg > docs/performance.md
+
+The chart plots ns per value by width at each width's count limit (unsigned,
+bit offset 0) for Velkrona's routine, its generic routine, a plain bit
+reader, the peer decoder and the floor; it needs gnuplot. The table, written
+to standard output, has every measured row with its ratios."""
+import json
+import re
+import subprocess
+import sys
+
+KINDS = ["fixed", "generic", "plain", "peer", "floor"]
+LABELS = {"fixed": "Velkrona", "generic": "Velkrona generic", "plain": "plain bit reader",
+          "peer": "ecCodes", "floor": "floor (int32 to double)"}
+
+
+def load(path):
+    with open(path) as f:
+        data = json.load(f)
+    rows = {}
+    for b in data["benchmarks"]:
+        # With --benchmark_repetitions, read the medians only.
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        m = re.fullmatch(r"report-(\w+)/([su])(\d+)_x(\d+)_at(\d)", b.get("run_name", b["name"]))
+        if not m or b.get("error_occurred"):
+            continue
+        kind, sign, w, n, off = m.group(1), m.group(2), int(m.group(3)), int(m.group(4)), int(m.group(5))
+        rows.setdefault((w, n, off, sign), {})[kind] = b["real_time"] / n
+    return data.get("context", {}), rows
+
+
+def table(rows):
+    out = ["| shape | Velkrona ns/value | generic | plain | peer | floor | Velkrona/peer | Velkrona/generic | Velkrona/floor |",
+           "|---|---|---|---|---|---|---|---|---|"]
+    for (w, n, off, sign), r in sorted(rows.items()):
+        f = r.get("fixed")
+        if f is None:
+            continue
+        cell = lambda k: f"{r[k]:.3f}" if k in r else "–"
+        ratio = lambda k: f"{f / r[k]:.2f}" if k in r else "–"
+        out.append(f"| {sign}{w}_x{n}_at{off} | {f:.3f} | {cell('generic')} | {cell('plain')} | "
+                   f"{cell('peer')} | {cell('floor')} | {ratio('peer')} | {ratio('generic')} | {ratio('floor')} |")
+    return "\n".join(out)
+
+
+def chart(rows, svg):
+    limits = {}
+    for (w, n, off, sign) in rows:
+        limits[w] = max(limits.get(w, 0), n)
+    lines = []
+    for kind in KINDS:
+        pts = [(w, rows[(w, limits[w], 0, "u")][kind]) for w in sorted(limits)
+               if kind in rows.get((w, limits[w], 0, "u"), {})]
+        if pts:
+            lines.append((kind, pts))
+    script = [f"set terminal svg size 900,520 dynamic font 'sans,12'", f"set output '{svg}'",
+              "set title \"ns per value at each width's count limit (unsigned, bit offset 0)\"",
+              "set xlabel 'field width (bits)'", "set ylabel 'ns per value'", "set logscale y",
+              "set key outside right", "set grid", "set xtics (" +
+              ", ".join(str(w) for w in sorted(limits)) + ")"]
+    plots = [f"'-' using 1:2 with linespoints lw 2 title '{LABELS[k]}'" for k, _ in lines]
+    script.append("plot " + ", ".join(plots))
+    for _, pts in lines:
+        script += [f"{w} {v}" for w, v in pts] + ["e"]
+    subprocess.run(["gnuplot"], input="\n".join(script) + "\n", text=True, check=True)
+
+
+def main():
+    context, rows = load(sys.argv[1])
+    if len(sys.argv) > 2:
+        chart(rows, sys.argv[2])
+    cpus = context.get("num_cpus", "?")
+    mhz = context.get("mhz_per_cpu", "?")
+    print(f"Measured on {context.get('host_name', 'this machine')}: {cpus} CPUs at {mhz} MHz, "
+          f"{context.get('date', '')}.\n")
+    print(table(rows))
+
+
+if __name__ == "__main__":
+    main()
