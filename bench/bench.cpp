@@ -39,19 +39,26 @@ void set_counters(benchmark::State& state, const shape& s) {
 }
 
 // Decodes records one after another from a buffer of many, as a caller
-// streaming through a file would.
-void run(benchmark::State& state, const shape& s, unpack_fn f, unpack_param word) {
+// streaming through a file would; `decode(record, destination)` is the
+// decoder under test.
+template <typename Decode>
+void run_records(benchmark::State& state, const shape& s, Decode decode) {
   constexpr std::size_t records = 64;
   const std::size_t size = s.packed();
+  // Padding after the last record, for decoders that read whole words.
   const std::vector<unsigned char> src = random_bytes(size * records + 16);
   std::vector<double> dst(std::size_t(s.count) + 1);
   std::size_t r = 0;
   for (auto _ : state) {
-    f(src.data() + r * size, dst.data(), word);
+    decode(src.data() + r * size, dst.data());
     benchmark::ClobberMemory();
     r = r + 1 == records ? 0 : r + 1;
   }
   set_counters(state, s);
+}
+
+void run(benchmark::State& state, const shape& s, unpack_fn f, unpack_param word) {
+  run_records(state, s, [&](const unsigned char* src, double* dst) { f(src, dst, word); });
 }
 
 void fixed(benchmark::State& state, shape s) {
@@ -100,17 +107,7 @@ void bit_reader(const unsigned char* src, double* dst, const shape& s) {
 }
 
 void plain(benchmark::State& state, shape s) {
-  constexpr std::size_t records = 64;
-  const std::size_t size = s.packed();
-  const std::vector<unsigned char> src = random_bytes(size * records + 16);
-  std::vector<double> dst(std::size_t(s.count) + 1);
-  std::size_t r = 0;
-  for (auto _ : state) {
-    bit_reader(src.data() + r * size, dst.data(), s);
-    benchmark::ClobberMemory();
-    r = r + 1 == records ? 0 : r + 1;
-  }
-  set_counters(state, s);
+  run_records(state, s, [&](const unsigned char* src, double* dst) { bit_reader(src, dst, s); });
 }
 
 #if defined(VELKRONA_BENCH_PEER)
@@ -121,28 +118,21 @@ extern "C" int grib_decode_double_array(const unsigned char* p, long* bitp, long
                                         std::size_t n_vals, double* val);
 
 void peer(benchmark::State& state, shape s) {
-  constexpr std::size_t records = 64;
-  const std::size_t size = s.packed();
-  // The peer may read whole machine words: give the input some padding.
-  const std::vector<unsigned char> src = random_bytes(size * records + 16);
-  std::vector<double> dst(std::size_t(s.count) + 1), ours(std::size_t(s.count) + 1);
+  const auto decode = [&](const unsigned char* src, double* dst) {
+    long bitp = s.offset;
+    grib_decode_double_array(src, &bitp, s.width, 0.0, 1.0, 1.0, std::size_t(s.count), dst);
+  };
+  // Once, on the benchmark's first record: the peer must give Velkrona's values.
+  const std::vector<unsigned char> src = random_bytes(s.packed() + 16);
+  std::vector<double> theirs(std::size_t(s.count)), ours(std::size_t(s.count));
   unpack_param word = 0;
   find_unpack(s.count, s.width, 0, s.offset, &word)(src.data(), ours.data(), word);
-  long bit = s.offset;
-  grib_decode_double_array(src.data(), &bit, s.width, 0.0, 1.0, 1.0, std::size_t(s.count), dst.data());
-  if (std::memcmp(dst.data(), ours.data(), 8 * std::size_t(s.count)) != 0) {
+  decode(src.data(), theirs.data());
+  if (std::memcmp(theirs.data(), ours.data(), 8 * std::size_t(s.count)) != 0) {
     state.SkipWithError("the peer's values differ from Velkrona's");
     return;
   }
-  std::size_t r = 0;
-  for (auto _ : state) {
-    long bitp = s.offset;
-    grib_decode_double_array(src.data() + r * size, &bitp, s.width, 0.0, 1.0, 1.0,
-                             std::size_t(s.count), dst.data());
-    benchmark::ClobberMemory();
-    r = r + 1 == records ? 0 : r + 1;
-  }
-  set_counters(state, s);
+  run_records(state, s, decode);
 }
 #endif
 

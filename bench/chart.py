@@ -24,14 +24,16 @@ def load(path):
         data = json.load(f)
     rows = {}
     for b in data["benchmarks"]:
-        # With --benchmark_repetitions, read the medians only.
-        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+        # With --benchmark_repetitions, the fastest repetition of each.
+        if b.get("run_type") == "aggregate":
             continue
         m = re.fullmatch(r"report-(\w+)/([su])(\d+)_x(\d+)_at(\d)", b.get("run_name", b["name"]))
         if not m or b.get("error_occurred"):
             continue
         kind, sign, w, n, off = m.group(1), m.group(2), int(m.group(3)), int(m.group(4)), int(m.group(5))
-        rows.setdefault((w, n, off, sign), {})[kind] = b["real_time"] / n
+        t = b["real_time"] / n
+        row = rows.setdefault((w, n, off, sign), {})
+        row[kind] = min(t, row.get(kind, t))
     return data.get("context", {}), rows
 
 
