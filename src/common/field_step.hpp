@@ -33,11 +33,17 @@ struct field_at {
 template <unsigned Span>
 VK_INLINE uint32_t join_bytes(const unsigned char* p) {
   static_assert(Span >= 1 && Span <= 4);
-  uint32_t x = p[0];
-  if constexpr (Span >= 2) x = (x << 8) | p[1];
-  if constexpr (Span >= 3) x = (x << 8) | p[2];
-  if constexpr (Span >= 4) x = (x << 8) | p[3];
-  return x;
+  if constexpr (Span == 3) {
+    // The first two bytes by one byte-swapped load, the third ORed in.
+    uint16_t first;
+    std::memcpy(&first, p, 2);
+    return (__builtin_bswap32(first) >> 8) | p[2];
+  } else {
+    uint32_t x = p[0];
+    if constexpr (Span >= 2) x = (x << 8) | p[1];
+    if constexpr (Span >= 4) x = (x << 16) | (uint32_t{p[2]} << 8) | p[3];
+    return x;
+  }
 }
 
 // The value of the W-bit field at stream bit P, as a signed or unsigned
