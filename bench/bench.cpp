@@ -2,8 +2,8 @@
 // bit reader as a caller would write it, (for the 8-bit family) the same
 // routine forced onto its scalar path, and for the typical widths a peer
 // decoder (ecCodes' bit-packed-to-double decoder, where installed) and the
-// floor: converting already unpacked 32-bit integers to doubles. Every figure of one shape is measured
-// in the same run, so the ratios between them are what to read:
+// floor: converting already unpacked 32-bit integers to doubles. Every figure of one shape is
+// measured in the same run, so the ratios between them are what to read:
 //   bench/ratios.py < results.json
 #include <benchmark/benchmark.h>
 #include <emmintrin.h>
@@ -158,8 +158,8 @@ void floor_of(benchmark::State& state, shape s) {
 }
 
 int limit_of(int width) {
-  static const int limits[33] = {8, 8, 8, 8, 8, 8, 8, 8, 64, 8, 51, 8, 42, 8, 36, 8, 64,
-                                 8, 28, 8, 25, 8, 23, 8, 42, 8, 19, 8, 18, 8, 17, 8, 32};
+  static const int limits[33] = {8, 8,  8, 8,  8, 8,  8, 8,  64, 8,  51, 8,  42, 8,  36, 8, 64,
+                                 8, 28, 8, 25, 8, 23, 8, 42, 8,  19, 8,  18, 8,  17, 8,  32};
   return limits[width];
 }
 

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (std::size_t i = 0; i < packed; ++i) src[i] = 4 + i < size ? data[4 + i] : 0;
 
   unpack_param word = 0;
-  const unpack_fn f = find_unpack(int32_t(count), int32_t(width), is_signed, int32_t(offset), &word);
+  const unpack_fn f =
+      find_unpack(int32_t(count), int32_t(width), is_signed, int32_t(offset), &word);
   if (!f) {
     if (!(width == 1 && is_signed && count <= 8)) std::abort();
     return 0;

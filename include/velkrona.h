@@ -41,8 +41,7 @@ typedef uint64_t unpack_param;
  * that hold the fields (none for width 0), never a byte beyond them, and
  * writes nothing else. Source and destination must not overlap.
  */
-typedef void (*unpack_fn)(const unsigned char *source, double *destination,
-                          unpack_param param);
+typedef void (*unpack_fn)(const unsigned char *source, double *destination, unpack_param param);
 
 /*
  * A field extractor: returns the one unsigned field of its width at its bit
@@ -71,8 +70,8 @@ typedef uint64_t (*unwrap_fn)(const unsigned char *source, uint64_t previous);
  * behind `param_out` is neither read nor written. Passing the stored word to
  * every call is always correct.
  */
-unpack_fn find_unpack(int32_t count, int32_t width, int32_t is_signed,
-                      int32_t bit_offset, unpack_param *param_out);
+unpack_fn find_unpack(int32_t count, int32_t width, int32_t is_signed, int32_t bit_offset,
+                      unpack_param *param_out);
 
 /*
  * Returns the field extractor for an unsigned field of `width` bits (0 to 8)

@@ -87,7 +87,8 @@ TEST(Lookup, AnyNonzeroSignednessSelectsTheSignedRoutine) {
     for (const auto& [count, width, offset] :
          {std::tuple{12, 8, 0}, {5, 3, 7}, {32, 12, 4}, {100, 12, 4}, {3, 40, 1}}) {
       unpack_param a = 0, b = 0;
-      EXPECT_EQ(l.find_unpack(count, width, s, offset, &a), l.find_unpack(count, width, 1, offset, &b))
+      EXPECT_EQ(l.find_unpack(count, width, s, offset, &a),
+                l.find_unpack(count, width, 1, offset, &b))
           << "is_signed " << s << " width " << width;
       EXPECT_EQ(a, b);
     }
@@ -160,7 +161,8 @@ TEST(Lookup, CounterUnwrappersCoverWidthsEightToThirtyTwo) {
     }
   }
   EXPECT_EQ(distinct.size(), 200u);
-  for (const auto& [w, b] : {std::pair{7, 0}, {33, 0}, {8, -1}, {8, 8}, {-1, 0}, {0, 0}, {INT32_MIN + 8, 0}}) {
+  for (const auto& [w, b] :
+       {std::pair{7, 0}, {33, 0}, {8, -1}, {8, 8}, {-1, 0}, {0, 0}, {INT32_MIN + 8, 0}}) {
     EXPECT_EQ(l.find_unwrap(w, b), nullptr) << w << " " << b;
   }
 }

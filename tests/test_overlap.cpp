@@ -38,8 +38,8 @@ void sweep(const shape& s, std::ptrdiff_t from, std::ptrdiff_t to, unsigned seed
       if (model != actual) {
         std::size_t k = 0;
         while (model[k] == actual[k]) ++k;
-        FAIL() << vt::name_of(s) << " with destination - source = " << d << ", pattern " << pattern << ": first difference at arena byte "
-               << k << " (source at " << src << ")";
+        FAIL() << vt::name_of(s) << " with destination - source = " << d << ", pattern " << pattern
+               << ": first difference at arena byte " << k << " (source at " << src << ")";
       }
     }
   }
@@ -73,13 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // 16-bit: straight-line at offset 0 and at an odd offset, block loops, pair
 // loops, eight-field loops with their tails.
-INSTANTIATE_TEST_SUITE_P(
-    Sixteen, Overlap,
-    testing::Values(shape{16, 4, 0, false}, shape{16, 4, 0, true}, shape{16, 33, 0, false},
-                    shape{16, 30, 0, true}, shape{16, 17, 5, true}, shape{16, 64, 3, false},
-                    shape{16, 32, 0, true}, shape{16, 35, 0, false}, shape{16, 48, 0, true},
-                    shape{16, 58, 0, false}, shape{16, 62, 0, true}, shape{16, 31, 0, true},
-                    shape{16, 47, 0, false}, shape{16, 61, 0, true}));
+INSTANTIATE_TEST_SUITE_P(Sixteen, Overlap,
+                         testing::Values(shape{16, 4, 0, false}, shape{16, 4, 0, true},
+                                         shape{16, 33, 0, false}, shape{16, 30, 0, true},
+                                         shape{16, 17, 5, true}, shape{16, 64, 3, false},
+                                         shape{16, 32, 0, true}, shape{16, 35, 0, false},
+                                         shape{16, 48, 0, true}, shape{16, 58, 0, false},
+                                         shape{16, 62, 0, true}, shape{16, 31, 0, true},
+                                         shape{16, 47, 0, false}, shape{16, 61, 0, true}));
 
 // Narrow and wide widths: straight-line everywhere; a few per width.
 INSTANTIATE_TEST_SUITE_P(

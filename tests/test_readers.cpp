@@ -39,9 +39,12 @@ TEST(FieldExtractors, WidthZeroReadsNothing) {
 }
 
 TEST(FieldExtractors, KnownFields) {
-  const struct { unsigned w, b; unsigned char s0, s1; uint8_t want; } cases[] = {
-      {8, 1, 0x80, 0x80, 1}, {8, 7, 0x01, 0x00, 0x80}, {2, 7, 0x01, 0x80, 3},
-      {1, 0, 0x80, 0, 1},    {1, 7, 0x01, 0, 1},       {8, 0, 0xFF, 0, 255}};
+  const struct {
+    unsigned w, b;
+    unsigned char s0, s1;
+    uint8_t want;
+  } cases[] = {{8, 1, 0x80, 0x80, 1}, {8, 7, 0x01, 0x00, 0x80}, {2, 7, 0x01, 0x80, 3},
+               {1, 0, 0x80, 0, 1},    {1, 7, 0x01, 0, 1},       {8, 0, 0xFF, 0, 255}};
   for (const auto& c : cases) {
     const unsigned char src[2] = {c.s0, c.s1};
     EXPECT_EQ(vt::lib().find_unpack_id(c.w, c.b)(src), c.want) << c.w << " " << c.b;
@@ -63,8 +66,10 @@ void put_field(unsigned char* src, std::size_t span, unsigned width, unsigned of
   for (unsigned k = 0; k < width; ++k) {
     const unsigned pos = offset + k;
     const unsigned char bit = static_cast<unsigned char>(0x80u >> (pos % 8));
-    if ((field >> (width - 1 - k)) & 1) src[pos / 8] |= bit;
-    else src[pos / 8] &= static_cast<unsigned char>(~bit);
+    if ((field >> (width - 1 - k)) & 1)
+      src[pos / 8] |= bit;
+    else
+      src[pos / 8] &= static_cast<unsigned char>(~bit);
   }
 }
 
@@ -80,7 +85,7 @@ TEST(CounterUnwrappers, EveryWidthAndOffsetAgainstTheReference) {
       for (int k = 0; k < 3000; ++k) {
         uint64_t previous = rng();
         if (k % 3 == 1) previous = (previous & ~mask) | (previous & 3);  // low bits near zero
-        if (k % 3 == 2) previous |= mask - (previous & 3);                // near the wrap
+        if (k % 3 == 2) previous |= mask - (previous & 3);               // near the wrap
         uint64_t field = rng() & mask;
         if (k % 5 == 0) field = previous & mask;
         if (k % 7 == 0) field = (previous + 1) & mask;
@@ -104,7 +109,7 @@ TEST(CounterUnwrappers, EdgeCases) {
         put_field(src, 5, w, b, field, rng);
         return f(src, previous);
       };
-      EXPECT_EQ(at(0, 0), m);        // equality counts as a pass
+      EXPECT_EQ(at(0, 0), m);  // equality counts as a pass
       EXPECT_EQ(at(5, 0), 5u);
       const uint64_t previous = 0x1234'5678'9ABC'DEF0ULL;
       const uint64_t low = previous & (m - 1);

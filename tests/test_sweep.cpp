@@ -28,8 +28,8 @@ void fill_record(unsigned char* p, std::size_t n, fill f, std::mt19937& rng) {
 // Decodes one record with `f` and compares it bit for bit with the reference.
 // The record's last byte is the last readable byte; `misalign` shifts the
 // destination off 8-byte alignment.
-void check(unpack_fn f, const shape& s, unpack_param word, const vt::guarded& source,
-           fill how, unsigned misalign, std::mt19937& rng) {
+void check(unpack_fn f, const shape& s, unpack_param word, const vt::guarded& source, fill how,
+           unsigned misalign, std::mt19937& rng) {
   const std::size_t size = vt::packed_size(s);
   unsigned char* src = source.tail(size);
   fill_record(src, size, how, rng);
@@ -155,9 +155,13 @@ TEST(Sweep, AllOnesAtWidth57) {
   unpack_param word;
   double out[1];
   const int saved = std::fegetround();
-  const struct { int mode; double want; } cases[] = {
-      {FE_TONEAREST, 0x1p57}, {FE_UPWARD, 0x1p57},
-      {FE_DOWNWARD, 0x1p57 - 16}, {FE_TOWARDZERO, 0x1p57 - 16}};
+  const struct {
+    int mode;
+    double want;
+  } cases[] = {{FE_TONEAREST, 0x1p57},
+               {FE_UPWARD, 0x1p57},
+               {FE_DOWNWARD, 0x1p57 - 16},
+               {FE_TOWARDZERO, 0x1p57 - 16}};
   for (const auto& c : cases) {
     std::fesetround(c.mode);
     vt::lib().find_unpack(1, 57, 0, 7, &word)(src, out, word);

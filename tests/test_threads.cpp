@@ -26,7 +26,8 @@ TEST(Threads, LookupsAndRoutinesRunConcurrently) {
         unpack_param word = 0;
         const unpack_fn f = vt::lib().find_unpack(s.count, s.width, s.is_signed, s.offset, &word);
         if (!f) continue;
-        for (std::size_t i = 0; i < vt::packed_size(s); ++i) src[i] = static_cast<unsigned char>(rng());
+        for (std::size_t i = 0; i < vt::packed_size(s); ++i)
+          src[i] = static_cast<unsigned char>(rng());
         f(src.data(), out.data(), word);
         for (unsigned i = 0; i < n; ++i) {
           if (vt::bits_of(out[i]) != vt::bits_of(vt::field_double(src.data(), s, i))) {

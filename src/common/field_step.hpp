@@ -49,8 +49,7 @@ VK_INLINE uint32_t join_bytes(const unsigned char* p) {
 // The value of the W-bit field at stream bit P, as a signed or unsigned
 // 32-bit integer. Loads only the field's own bytes.
 template <unsigned W, unsigned P, bool Signed>
-VK_INLINE std::conditional_t<Signed, int32_t, uint32_t> field_value(
-    const unsigned char* src) {
+VK_INLINE std::conditional_t<Signed, int32_t, uint32_t> field_value(const unsigned char* src) {
   static_assert(W >= 1 && W <= 32);
   using F = field_at<W, P>;
   constexpr unsigned p = F::phase;
@@ -94,9 +93,7 @@ VK_INLINE double to_double(uint32_t v) {
 }
 
 // One 8-byte store; the destination may lie at any address.
-VK_INLINE void store_double(unsigned char* out, double d) {
-  std::memcpy(out, &d, sizeof d);
-}
+VK_INLINE void store_double(unsigned char* out, double d) { std::memcpy(out, &d, sizeof d); }
 
 // Field i of a run of W-bit fields from bit offset B, stored as element i.
 template <unsigned W, unsigned B, bool Signed, unsigned I>

@@ -22,5 +22,4 @@
 #define VK_UNPACK_SIGNATURE(name) \
   void name(const unsigned char* source, double* destination, uint64_t param)
 #define VK_ID_SIGNATURE(name) uint8_t name(const unsigned char* source)
-#define VK_UNWRAP_SIGNATURE(name) \
-  uint64_t name(const unsigned char* source, uint64_t previous)
+#define VK_UNWRAP_SIGNATURE(name) uint64_t name(const unsigned char* source, uint64_t previous)

@@ -16,15 +16,13 @@ struct shape {
 };
 
 inline shape read_param(uint64_t param) {
-  return {static_cast<unsigned>(param & 0xFF),
-          static_cast<unsigned>((param >> 8) & 0xFF),
+  return {static_cast<unsigned>(param & 0xFF), static_cast<unsigned>((param >> 8) & 0xFF),
           static_cast<unsigned>((param >> 16) & 0xFFFF)};
 }
 
 // Acc is uint32_t (fields of up to 25 bits) or uint64_t (up to 57 bits).
 template <typename Acc, bool Signed>
-inline void accumulate(const unsigned char* source, double* destination,
-                       uint64_t param) {
+inline void accumulate(const unsigned char* source, double* destination, uint64_t param) {
   using SAcc = std::make_signed_t<Acc>;
   constexpr unsigned A = sizeof(Acc) * 8;
   const shape s = read_param(param);
@@ -65,20 +63,12 @@ VK_UNPACK_SIGNATURE(unpack_loop_zero) {
   std::memset(destination, 0, 8 * static_cast<std::size_t>(count));
 }
 
-VK_UNPACK_SIGNATURE(unpack_loop_s32) {
-  accumulate<uint32_t, true>(source, destination, param);
-}
+VK_UNPACK_SIGNATURE(unpack_loop_s32) { accumulate<uint32_t, true>(source, destination, param); }
 
-VK_UNPACK_SIGNATURE(unpack_loop_u32) {
-  accumulate<uint32_t, false>(source, destination, param);
-}
+VK_UNPACK_SIGNATURE(unpack_loop_u32) { accumulate<uint32_t, false>(source, destination, param); }
 
-VK_UNPACK_SIGNATURE(unpack_loop_s64) {
-  accumulate<uint64_t, true>(source, destination, param);
-}
+VK_UNPACK_SIGNATURE(unpack_loop_s64) { accumulate<uint64_t, true>(source, destination, param); }
 
-VK_UNPACK_SIGNATURE(unpack_loop_u64) {
-  accumulate<uint64_t, false>(source, destination, param);
-}
+VK_UNPACK_SIGNATURE(unpack_loop_u64) { accumulate<uint64_t, false>(source, destination, param); }
 
 }  // extern "C"

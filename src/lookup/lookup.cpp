@@ -78,16 +78,15 @@ constexpr uint32_t generic_width_limit = 57;
 
 extern "C" {
 
-VK_EXPORT unpack_fn find_unpack(int32_t count, int32_t width, int32_t is_signed,
-                      int32_t bit_offset, unpack_param* param_out) {
+VK_EXPORT unpack_fn find_unpack(int32_t count, int32_t width, int32_t is_signed, int32_t bit_offset,
+                                unpack_param* param_out) {
   const uint32_t offset = static_cast<uint32_t>(bit_offset);
   const uint32_t n = static_cast<uint32_t>(count);
   const uint32_t w = static_cast<uint32_t>(width);
   if (offset > 7) return nullptr;
   if (n - 1 > 65534) return nullptr;
   if (w <= 32 && n <= unpack_count_limit[w]) {
-    return unpack_table[unpack_first.at[w] + ((n - 1) * 8 + offset) * 2 +
-                        (is_signed != 0 ? 1 : 0)];
+    return unpack_table[unpack_first.at[w] + ((n - 1) * 8 + offset) * 2 + (is_signed != 0 ? 1 : 0)];
   }
   // A width the parameter word cannot carry, or that no routine decodes,
   // describes no request this library serves.

@@ -27,6 +27,7 @@ VK_INLINE void single(const unsigned char* src, unsigned char* out, unsigned i) 
 template <unsigned N, unsigned B, bool Signed, unsigned K>
 VK_INLINE void scalar_from(const unsigned char* src, unsigned char* out) {
   unsigned i = K;
+#pragma GCC unroll 1
   for (unsigned g = 0; g < (N - K) / 4; ++g, i += 4) {
     single<B, Signed>(src, out, i);
     single<B, Signed>(src, out, i + 1);
@@ -89,8 +90,7 @@ VK_INLINE void pass4(const unsigned char* src, unsigned char* out) {
 template <unsigned B, bool Signed>
 VK_INLINE void group4(const unsigned char* src, unsigned char* out) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i window =
-      _mm_slli_epi16(_mm_unpacklo_epi8(load4(src + 1), load4(src)), B);
+  const __m128i window = _mm_slli_epi16(_mm_unpacklo_epi8(load4(src + 1), load4(src)), B);
   if constexpr (Signed) {
     store4(out, _mm_srai_epi32(_mm_unpacklo_epi16(zero, window), 24));
   } else {

@@ -30,16 +30,16 @@ VK_INLINE void zero_fill(unsigned char* out) {
 
 }  // namespace velkrona
 
-#define VK_UNPACK(S, W, N, B)                                              \
-  extern "C" VK_UNPACK_SIGNATURE(VK_UNPACK_NAME(S, W, N, B)) {             \
-    (void)param;                                                           \
-    ::velkrona::unpack<W, N, B, VK_SIGNED_##S>(                            \
-        source, reinterpret_cast<unsigned char*>(destination));            \
+#define VK_UNPACK(S, W, N, B)                                                                  \
+  extern "C" VK_UNPACK_SIGNATURE(VK_UNPACK_NAME(S, W, N, B)) {                                 \
+    (void)param;                                                                               \
+    ::velkrona::unpack<W, N, B, VK_SIGNED_##S>(source,                                         \
+                                               reinterpret_cast<unsigned char*>(destination)); \
   }
 
-#define VK_ZERO(N)                                                         \
-  extern "C" VK_UNPACK_SIGNATURE(VK_ZERO_NAME(N)) {                        \
-    (void)source;                                                          \
-    (void)param;                                                           \
+#define VK_ZERO(N)                                                           \
+  extern "C" VK_UNPACK_SIGNATURE(VK_ZERO_NAME(N)) {                          \
+    (void)source;                                                            \
+    (void)param;                                                             \
     ::velkrona::zero_fill<N>(reinterpret_cast<unsigned char*>(destination)); \
   }

@@ -43,8 +43,7 @@ guarded::guarded(std::size_t capacity) {
 #else
   void* p = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) fail("mmap");
-  if (mprotect(static_cast<unsigned char*>(p) + capacity_, page, PROT_NONE) != 0)
-    fail("mprotect");
+  if (mprotect(static_cast<unsigned char*>(p) + capacity_, page, PROT_NONE) != 0) fail("mprotect");
 #endif
   base_ = static_cast<unsigned char*>(p);
   limit_ = base_ + capacity_;

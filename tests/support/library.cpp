@@ -24,9 +24,7 @@ HMODULE handle() {
   }();
   return h;
 }
-void* symbol(const char* name) {
-  return reinterpret_cast<void*>(GetProcAddress(handle(), name));
-}
+void* symbol(const char* name) { return reinterpret_cast<void*>(GetProcAddress(handle(), name)); }
 #else
 void* handle() {
   static void* h = [] {

@@ -43,8 +43,8 @@ inline uint64_t field_bits(const unsigned char* src, const shape& s, unsigned i)
 inline double field_double(const unsigned char* src, const shape& s, unsigned i) {
   const uint64_t v = field_bits(src, s, i);
   if (s.is_signed && s.width > 0 && (v >> (s.width - 1)) != 0) {
-    const int64_t negative = static_cast<int64_t>(v) - (int64_t{1} << (s.width - 1)) -
-                             (int64_t{1} << (s.width - 1));
+    const int64_t negative =
+        static_cast<int64_t>(v) - (int64_t{1} << (s.width - 1)) - (int64_t{1} << (s.width - 1));
     return static_cast<double>(negative);
   }
   return static_cast<double>(v);
@@ -58,8 +58,8 @@ inline std::vector<double> decode(const unsigned char* src, const shape& s) {
 
 // What decoding field by field gives when the destination may overlap the
 // source: field i is read from memory after element i - 1 was stored.
-inline void decode_sequentially(unsigned char* memory, std::ptrdiff_t src,
-                                std::ptrdiff_t dst, const shape& s) {
+inline void decode_sequentially(unsigned char* memory, std::ptrdiff_t src, std::ptrdiff_t dst,
+                                const shape& s) {
   for (unsigned i = 0; i < s.count; ++i) {
     const double v = field_double(memory + src, s, i);
     std::memcpy(memory + dst + 8 * static_cast<std::ptrdiff_t>(i), &v, 8);

@@ -9,9 +9,8 @@ namespace vt {
 
 // The largest count with a routine of its own, for widths 0 to 32.
 inline unsigned count_limit(unsigned width) {
-  static const unsigned limits[33] = {8,  8, 8,  8, 8,  8, 8,  8, 64, 8,  51,
-                                      8,  42, 8, 36, 8, 64, 8, 28, 8,  25, 8,
-                                      23, 8, 42, 8, 19, 8, 18, 8, 17, 8,  32};
+  static const unsigned limits[33] = {8, 8,  8, 8,  8, 8,  8, 8,  64, 8,  51, 8,  42, 8,  36, 8, 64,
+                                      8, 28, 8, 25, 8, 23, 8, 42, 8,  19, 8,  18, 8,  17, 8,  32};
   return limits[width];
 }
 
