@@ -63,8 +63,9 @@ TEST(Sweep, EveryTableSlotMatchesTheReference) {
     unpack_param word = 0;
     const unpack_fn f = vt::lib().find_unpack(s.count, s.width, s.is_signed, s.offset, &word);
     if (!f) continue;  // signed one-bit fields
-    // Routines made for one shape ignore the word: hand them noise.
-    const unpack_param noise = index % 2 ? ~uint64_t{0} : rng();
+    // Routines made for one shape ignore the word: hand them zero, all
+    // ones or noise.
+    const unpack_param noise = index % 3 == 0 ? 0 : index % 3 == 1 ? ~uint64_t{0} : rng();
     for (fill how : {fill::random, fill::random, fill::ones, fill::zeros}) {
       check(f, s, noise, source, how, index % 8, rng);
     }
