@@ -63,6 +63,16 @@ constexpr first_entries unpack_first = make_first_entries();
 
 static_assert(sizeof unpack_table / sizeof unpack_table[0] ==
               unpack_first.at[32] + unpack_count_limit[32] * 16);
+// The published layout of the one array.
+static_assert(sizeof unpack_table / sizeof unpack_table[0] == 9936);
+static_assert(unpack_first.at[7] == 896 && unpack_first.at[8] == 1024 &&
+              unpack_first.at[9] == 2048 && unpack_first.at[10] == 2176 &&
+              unpack_first.at[12] == 3120 && unpack_first.at[14] == 3920 &&
+              unpack_first.at[16] == 4624 && unpack_first.at[18] == 5776 &&
+              unpack_first.at[20] == 6352 && unpack_first.at[22] == 6880 &&
+              unpack_first.at[24] == 7376 && unpack_first.at[26] == 8176 &&
+              unpack_first.at[28] == 8608 && unpack_first.at[30] == 9024 &&
+              unpack_first.at[31] == 9296 && unpack_first.at[32] == 9424);
 
 // Widths the generic routines decode exactly: the 64-bit accumulator holds a
 // field of up to 57 bits.
