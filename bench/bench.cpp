@@ -13,19 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "support/shapes.hpp"
 #include "velkrona.h"
 
 namespace {
 
-struct shape {
-  int width, count, offset;
-  bool is_signed;
-  std::size_t packed() const { return (offset + std::size_t(count) * width + 7) / 8; }
-  std::string name() const {
-    return std::string(is_signed ? "s" : "u") + std::to_string(width) + "_x" +
-           std::to_string(count) + "_at" + std::to_string(offset);
-  }
-};
+using vt::shape;
 
 std::vector<unsigned char> random_bytes(std::size_t n) {
   std::mt19937 rng(42);
@@ -44,7 +37,7 @@ void set_counters(benchmark::State& state, const shape& s) {
 template <typename Decode>
 void run_records(benchmark::State& state, const shape& s, Decode decode) {
   constexpr std::size_t records = 64;
-  const std::size_t size = s.packed();
+  const std::size_t size = vt::packed_size(s);
   // Padding after the last record, for decoders that read whole words.
   const std::vector<unsigned char> src = random_bytes(size * records + 16);
   std::vector<double> dst(std::size_t(s.count) + 1);
@@ -78,9 +71,9 @@ void generic(benchmark::State& state, shape s) {
 void scalar_path(benchmark::State& state, shape s) {
   unpack_param word = 0;
   const unpack_fn f = find_unpack(s.count, s.width, s.is_signed, s.offset, &word);
-  std::vector<unsigned char> arena(s.packed() + 8 * std::size_t(s.count) + 16);
+  std::vector<unsigned char> arena(vt::packed_size(s) + 8 * std::size_t(s.count) + 16);
   for (auto _ : state) {
-    f(arena.data(), reinterpret_cast<double*>(arena.data() + s.packed() - 1), word);
+    f(arena.data(), reinterpret_cast<double*>(arena.data() + vt::packed_size(s) - 1), word);
     benchmark::ClobberMemory();
   }
   set_counters(state, s);
@@ -92,8 +85,8 @@ void bit_reader(const unsigned char* src, double* dst, const shape& s) {
   uint64_t acc = src[0] & (0xFFu >> s.offset);
   unsigned have = 8 - s.offset;
   const unsigned char* p = src + 1;
-  const unsigned w = unsigned(s.width);
-  for (int i = 0; i < s.count; ++i) {
+  const unsigned w = s.width;
+  for (unsigned i = 0; i < s.count; ++i) {
     while (have < w) {
       acc = (acc << 8) | *p++;
       have += 8;
@@ -123,7 +116,7 @@ void peer(benchmark::State& state, shape s) {
     grib_decode_double_array(src, &bitp, s.width, 0.0, 1.0, 1.0, std::size_t(s.count), dst);
   };
   // Once, on the benchmark's first record: the peer must give Velkrona's values.
-  const std::vector<unsigned char> src = random_bytes(s.packed() + 16);
+  const std::vector<unsigned char> src = random_bytes(vt::packed_size(s) + 16);
   std::vector<double> theirs(std::size_t(s.count)), ours(std::size_t(s.count));
   unpack_param word = 0;
   find_unpack(s.count, s.width, 0, s.offset, &word)(src.data(), ours.data(), word);
@@ -144,7 +137,7 @@ void floor_of(benchmark::State& state, shape s) {
   for (auto& v : ints) v = int32_t(rng() >> 8);
   std::vector<double> dst(std::size_t(s.count) + 4);
   for (auto _ : state) {
-    int i = 0;
+    unsigned i = 0;
     for (; i + 4 <= s.count; i += 4) {
       __m128i v;
       std::memcpy(&v, ints.data() + i, 16);
@@ -157,14 +150,8 @@ void floor_of(benchmark::State& state, shape s) {
   set_counters(state, s);
 }
 
-int limit_of(int width) {
-  static const int limits[33] = {8, 8,  8, 8,  8, 8,  8, 8,  64, 8,  51, 8,  42, 8,  36, 8, 64,
-                                 8, 28, 8, 25, 8, 23, 8, 42, 8,  19, 8,  18, 8,  17, 8,  32};
-  return limits[width];
-}
-
 void add(const char* kind, void (*f)(benchmark::State&, shape), const shape& s) {
-  benchmark::RegisterBenchmark((std::string(kind) + "/" + s.name()).c_str(), f, s);
+  benchmark::RegisterBenchmark((std::string(kind) + "/" + vt::name_of(s)).c_str(), f, s);
 }
 
 void add_family(const shape& s, bool with_scalar = false) {
@@ -191,45 +178,45 @@ void readers(benchmark::State& state) {
 
 void register_all() {
   // The generic routines at many sizes, beside the plain bit reader.
-  for (int w : {3, 12, 24, 32, 48}) {
-    for (int n : {8, 32, 64, 1000, 65535}) {
+  for (unsigned w : {3, 12, 24, 32, 48}) {
+    for (unsigned n : {8, 32, 64, 1000, 65535}) {
       const shape s{w, n, 3, true};
       add("generic", generic, s);
       add("plain", plain, s);
     }
   }
   // Narrow fields: 8 values at an odd offset.
-  for (int w : {1, 3, 5, 7}) add_family({w, 8, 5, w != 1});
+  for (unsigned w : {1, 3, 5, 7}) add_family({w, 8, 5, w != 1});
   // The 8-bit family, with its scalar path.
-  for (int n : {16, 36, 64}) {
-    for (int b : {0, 3}) {
+  for (unsigned n : {16, 36, 64}) {
+    for (unsigned b : {0, 3}) {
       for (bool sign : {false, true}) add_family({8, n, b, sign}, !(b == 0 && !sign));
     }
   }
   // Every other width at its count limit and at 8 values, offset 0 and odd.
-  for (int w = 9; w <= 32; ++w) {
+  for (unsigned w = 9; w <= 32; ++w) {
     if (w == 16) {
-      for (int n : {16, 32, 64}) {
-        for (int b : {0, 5}) {
+      for (unsigned n : {16, 32, 64}) {
+        for (unsigned b : {0, 5}) {
           for (bool sign : {false, true}) add_family({16, n, b, sign});
         }
       }
       continue;
     }
-    for (int n : {8, limit_of(w)}) {
-      if (n == 8 && limit_of(w) == 8 && w % 2) {
+    for (unsigned n : {8u, vt::count_limit(w)}) {
+      if (n == 8 && vt::count_limit(w) == 8 && w % 2) {
         add_family({w, n, 0, true});
         add_family({w, n, 5, false});
         break;
       }
-      for (int b : {0, 5}) add_family({w, n, b, true});
+      for (unsigned b : {0, 5}) add_family({w, n, b, true});
     }
   }
   // The report: typical widths at 8 values and at the count limit, beside the
   // peer and the floor.
-  for (int w : {8, 10, 12, 14, 16, 18, 20, 24, 28, 32}) {
-    for (int n : {8, limit_of(w)}) {
-      for (int b : {0, 3}) {
+  for (unsigned w : {8, 10, 12, 14, 16, 18, 20, 24, 28, 32}) {
+    for (unsigned n : {8u, vt::count_limit(w)}) {
+      for (unsigned b : {0, 3}) {
         for (bool sign : {false, true}) {
           const shape s{w, n, b, sign};
           add("report-fixed", fixed, s);

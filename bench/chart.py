@@ -10,9 +10,10 @@ bit offset 0) for Velkrona's routine, its generic routine, a plain bit
 reader, the peer decoder and the floor; it needs gnuplot. The table, written
 to standard output, has every measured row with its ratios."""
 import json
-import re
 import subprocess
 import sys
+
+from results import SHAPE, fastest
 
 KINDS = ["fixed", "generic", "plain", "peer", "floor"]
 LABELS = {"fixed": "Velkrona", "generic": "Velkrona generic", "plain": "plain bit reader",
@@ -23,17 +24,12 @@ def load(path):
     with open(path) as f:
         data = json.load(f)
     rows = {}
-    for b in data["benchmarks"]:
-        # With --benchmark_repetitions, the fastest repetition of each.
-        if b.get("run_type") == "aggregate":
+    for (kind, shape), t in fastest(data).items():
+        m = SHAPE.fullmatch(shape)
+        if not m or not kind.startswith("report-"):
             continue
-        m = re.fullmatch(r"report-(\w+)/([su])(\d+)_x(\d+)_at(\d)", b.get("run_name", b["name"]))
-        if not m or b.get("error_occurred"):
-            continue
-        kind, sign, w, n, off = m.group(1), m.group(2), int(m.group(3)), int(m.group(4)), int(m.group(5))
-        t = b["real_time"] / n
-        row = rows.setdefault((w, n, off, sign), {})
-        row[kind] = min(t, row.get(kind, t))
+        sign, w, n, off = m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4))
+        rows.setdefault((w, n, off, sign), {})[kind[len("report-"):]] = t / n
     return data.get("context", {}), rows
 
 

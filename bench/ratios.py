@@ -4,23 +4,15 @@ standard input and prints, per shape, ns per record and per value of each
 routine and the ratios of the others to the fixed routine (how many times
 slower they are). With repetitions, the fastest run of each counts."""
 import json
-import re
 import sys
 
+from results import SHAPE, fastest
+
 rows = {}
-for b in json.load(sys.stdin)["benchmarks"]:
-    # With --benchmark_repetitions, the fastest repetition of each.
-    if b.get("run_type") == "aggregate":
-        continue
-    kind, shape = b.get("run_name", b["name"]).split("/", 1)
-    shape = shape.split("/")[0]
-    m = re.search(r"_x(\d+)_", shape)
-    if not m:
-        continue
-    t = b["real_time"]
-    old = rows.setdefault(shape, {}).get(kind)
-    if old is None or t < old[0]:
-        rows[shape][kind] = (t, t / int(m.group(1)))
+for (kind, shape), t in fastest(json.load(sys.stdin)).items():
+    m = SHAPE.fullmatch(shape)
+    if m:
+        rows.setdefault(shape, {})[kind] = (t, t / int(m.group(3)))
 
 print(f"{'shape':16} {'fixed ns':>9} {'ns/value':>9} {'generic ns':>10} {'plain ns':>9} {'scalar ns':>9}"
       f" {'gen/fixed':>9} {'plain/fixed':>11} {'scalar/fixed':>12}")

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "reference.hpp"
+#include "velkrona.h"
 
 namespace vt {
 
