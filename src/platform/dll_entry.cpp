@@ -1,7 +1,12 @@
-// The DLL's entry function, called by the run-time's start-up code once it
-// has initialised the C run-time. The module has nothing to set up per
-// thread, so it asks the loader not to report thread attach and detach, and
-// it never refuses to load or unload.
+// The DLL's entry point, called by the loader itself: the module is linked
+// without the C run-time's start-up code, since it has nothing for that code
+// to initialise (its tables are constant data and it has no constructors),
+// and that code would give the image a static TLS directory, for which the
+// loader refuses to turn thread notifications off.
+//
+// On process attach it asks the loader not to report thread attach and
+// detach, since the module keeps nothing per thread; it never refuses to load
+// or unload, and unloading releases nothing.
 #include <windows.h>
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
