@@ -14,9 +14,7 @@
 #include <type_traits>
 #include <utility>
 
-#if defined(__AVX__) || defined(__AVX2__) || defined(__AVX512F__)
-#error "Velkrona's routines must be built for baseline x86-64 (SSE2 only)"
-#endif
+#include "baseline.hpp"
 
 #define VK_INLINE inline __attribute__((always_inline))
 

@@ -5,6 +5,7 @@
 // with the fewest bytes that make the next field whole. So each source byte
 // is loaded once, in ascending order, and none past the last field.
 #include "generic.hpp"
+#include "../common/baseline.hpp"
 
 #include <cstring>
 #include <type_traits>

@@ -1,6 +1,7 @@
 // The three lookups and the constant tables behind them.
 #include "velkrona.h"
 
+#include "../common/baseline.hpp"
 #include "../common/routine_macros.hpp"
 #include "../generic/generic.hpp"
 

@@ -7,6 +7,8 @@
 // On process attach it asks the loader not to report thread attach and
 // detach, since the module keeps nothing per thread; it never refuses to load
 // or unload, and unloading releases nothing.
+#include "../common/baseline.hpp"
+
 #include <windows.h>
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {

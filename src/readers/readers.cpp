@@ -1,5 +1,6 @@
 // Single-value readers: field extractors (widths 0-8) and counter unwrappers
 // (widths 8-32), one routine per width and bit offset.
+#include "../common/baseline.hpp"
 #include "../common/field_step.hpp"
 #include "../common/routine_macros.hpp"
 

@@ -3,6 +3,7 @@
 // is an instantiation of `unpack`.
 #pragma once
 
+#include "../common/baseline.hpp"
 #include "../common/field_step.hpp"
 #include "../common/routine_macros.hpp"
 #include "eight.hpp"
