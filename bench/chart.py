@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
-"""Turns the benchmark's JSON output into the report's chart and table.
+"""Turns the benchmark's JSON output into the README's performance chart and
+table.
 
     build/release/bin/velkrona_bench --benchmark_filter=report \\
         --benchmark_format=json > results.json
-    bench/chart.py results.json docs/performance.svg > docs/performance.md
+    bench/chart.py results.json docs/performance.svg
 
-The chart plots ns per value by width at each width's count limit (unsigned,
-bit offset 0) for Velkrona's routine, its generic routine, a plain bit
-reader, the peer decoder and the floor; it needs gnuplot. The table, written
-to standard output, has every measured row with its ratios."""
+The table, written to standard output in Markdown, has every measured row
+with its ratios, Velkrona's time over the other's, as the README shows them.
+With a second argument the script also draws the chart into that SVG file:
+ns per value by width at each width's count limit (unsigned, bit offset 0)
+for Velkrona's routine, its generic routine, a plain bit reader, the peer
+decoder and the floor. Drawing needs gnuplot (Debian: gnuplot-nox); without
+it the script says so and stops before writing anything."""
 import json
+import shutil
 import subprocess
 import sys
 
@@ -70,6 +75,11 @@ def chart(rows, svg):
 
 
 def main():
+    if len(sys.argv) not in (2, 3):
+        sys.exit(f"usage: {sys.argv[0]} results.json [chart.svg]")
+    if len(sys.argv) > 2 and shutil.which("gnuplot") is None:
+        sys.exit(f"{sys.argv[0]}: gnuplot is not installed, so the chart cannot be drawn "
+                 "(apt-get install gnuplot-nox); run without the SVG argument for the table alone")
     context, rows = load(sys.argv[1])
     if len(sys.argv) > 2:
         chart(rows, sys.argv[2])

@@ -64,11 +64,14 @@ typedef uint64_t (*unwrap_fn)(const unsigned char *source, uint64_t previous);
  * Returns null for a bit offset outside 0-7, a count outside 1-65535, a
  * width outside 0-57, and signed one-bit fields of 1 to 8 values.
  *
- * When the returned routine learns the shape at run time, the lookup stores
- * the parameter word through `param_out`, which must then be writable; pass
- * that word to every call. Otherwise, and whenever it returns null, the word
- * behind `param_out` is neither read nor written. Passing the stored word to
- * every call is always correct.
+ * `param_out` must point to a writable unpack_param on every call, whatever
+ * the shape: it is not checked. The lookup stores the parameter word there
+ * whenever it returns a routine that learns the shape at run time: for
+ * widths 33 to 57, and for counts above the width's count limit (the README
+ * lists them), so `find_unpack(100, 12, 1, 4, NULL)` faults. When it
+ * returns null or a routine made for the one shape, it neither reads nor
+ * writes that word. Pass the word behind `param_out` to every call of the
+ * returned routine; that is always correct.
  */
 unpack_fn find_unpack(int32_t count, int32_t width, int32_t is_signed, int32_t bit_offset,
                       unpack_param *param_out);

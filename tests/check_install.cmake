@@ -1,41 +1,118 @@
-# Installs the built library into a scratch prefix, then builds and runs the
-# example against it twice: found by find_package, and by pkg-config.
-#   -DBUILD=<build dir> -DSOURCE=<source dir> -DSCRATCH=<dir>
+# Installs Velkrona into scratch trees and builds and runs callers against
+# them, as a user would.
+#   Linux: the build itself installed with --prefix, and a library-only build
+#   for /usr with the two-part libdir lib/x86_64-linux-gnu installed with
+#   DESTDIR; each used through find_package and through pkg-config with an
+#   rpath, LD_LIBRARY_PATH unset.
+#   Windows: the files a Windows install ships; a MinGW caller linked through
+#   pkg-config and an MSVC-style caller (clang for the MSVC target, lld-link)
+#   linked with Velkrona.lib, both run under Wine beside the installed DLL.
+#   -DBUILD=<build dir> -DSOURCE=<source dir> -DSCRATCH=<dir> -DCC=<C compiler>
+#   -DCXX=<C++ compiler> -DGENERATOR=<generator> [-DWINDOWS=1]
+include("${CMAKE_CURRENT_LIST_DIR}/scratch_builds.cmake")
 file(REMOVE_RECURSE "${SCRATCH}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${SCRATCH}/prefix"
-                RESULT_VARIABLE rc OUTPUT_QUIET)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "install failed")
-endif()
-foreach(step
-    "${CMAKE_COMMAND};-S;${SOURCE}/tests/consumer;-B;${SCRATCH}/consumer;-DCMAKE_PREFIX_PATH=${SCRATCH}/prefix;-DEXAMPLE=${SOURCE}/examples/decode.c"
-    "${CMAKE_COMMAND};--build;${SCRATCH}/consumer")
-  execute_process(COMMAND ${step} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${step}:\n${out}")
-  endif()
-endforeach()
-set(ENV{LD_LIBRARY_PATH} "${SCRATCH}/prefix/lib")
-execute_process(COMMAND "${SCRATCH}/consumer/consumer" RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the example built with find_package failed")
+unset(ENV{LD_LIBRARY_PATH})
+find_program(PKG_CONFIG pkg-config REQUIRED)
+set(example "${SOURCE}/examples/decode.c")
+
+# pkg-config's view of the package installed under <prefix>, its library in
+# <prefix>/<libdir>: checks that velkrona.pc names the directories the files
+# are in, and sets `flags` to build with.
+function(pc_flags prefix libdir)
+  set(ENV{PKG_CONFIG_PATH} "${prefix}/${libdir}/pkgconfig")
+  foreach(variable_dir "includedir;include" "libdir;${libdir}")
+    list(GET variable_dir 0 variable)
+    list(GET variable_dir 1 dir)
+    velkrona_step("pkg-config" "${PKG_CONFIG}" --variable=${variable} velkrona)
+    execute_process(COMMAND "${PKG_CONFIG}" --variable=${variable} velkrona
+                    OUTPUT_VARIABLE named OUTPUT_STRIP_TRAILING_WHITESPACE)
+    file(REAL_PATH "${named}" named)
+    file(REAL_PATH "${prefix}/${dir}" dir)
+    if(NOT named STREQUAL dir)
+      message(FATAL_ERROR "velkrona.pc gives ${variable} ${named}; the files are in ${dir}")
+    endif()
+  endforeach()
+  execute_process(COMMAND "${PKG_CONFIG}" --cflags --libs velkrona OUTPUT_VARIABLE out
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  separate_arguments(out UNIX_COMMAND "${out}")
+  set(flags ${out} PARENT_SCOPE)
+endfunction()
+
+if(WINDOWS)
+  set(prefix "${SCRATCH}/prefix")
+  velkrona_step("install" "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${prefix}")
+  foreach(file bin/Velkrona.dll lib/libVelkrona.dll.a lib/Velkrona.lib lib/velkrona.def
+               include/velkrona.h lib/pkgconfig/velkrona.pc lib/cmake/Velkrona/VelkronaConfig.cmake)
+    if(NOT EXISTS "${prefix}/${file}")
+      message(FATAL_ERROR "the Windows install lacks ${file}")
+    endif()
+  endforeach()
+  set(ENV{WINEDEBUG} -all)
+  find_program(WINE wine REQUIRED)
+  set(run "${SCRATCH}/run")
+  file(COPY "${prefix}/bin/Velkrona.dll" DESTINATION "${run}")
+
+  pc_flags("${prefix}" lib)
+  velkrona_step("building with MinGW and pkg-config" "${CC}" "${example}" ${flags} -o "${run}/mingw.exe")
+  velkrona_step("the MinGW caller" "${WINE}" "${run}/mingw.exe")
+
+  # The MSVC-style caller has no C run-time here: it is freestanding, with its
+  # own entry point and an import library for the one kernel32 function it
+  # calls.
+  find_program(CLANG clang REQUIRED)
+  find_program(LLD_LINK lld-link REQUIRED)
+  find_program(LLVM_DLLTOOL llvm-dlltool REQUIRED)
+  set(consumer "${SOURCE}/tests/consumer")
+  velkrona_step("kernel32.lib" "${LLVM_DLLTOOL}" -m i386:x86-64 -d "${consumer}/kernel32.def"
+                -l "${SCRATCH}/kernel32.lib")
+  velkrona_step("compiling for the MSVC target" "${CLANG}" --target=x86_64-pc-windows-msvc
+                -ffreestanding -O2 -Wall -Wextra -Werror "-I${prefix}/include" -c "${consumer}/msvc_caller.c"
+                -o "${SCRATCH}/msvc_caller.obj")
+  velkrona_step("linking with lld-link and Velkrona.lib" "${LLD_LINK}" /nologo /entry:start
+                /subsystem:console /nodefaultlib "${SCRATCH}/msvc_caller.obj" "${prefix}/lib/Velkrona.lib"
+                "${SCRATCH}/kernel32.lib" "/out:${run}/msvc.exe")
+  velkrona_step("the MSVC-style caller" "${WINE}" "${run}/msvc.exe")
+  return()
 endif()
 
-find_program(PKG_CONFIG pkg-config REQUIRED)
-find_program(CC NAMES cc gcc REQUIRED)
-set(ENV{PKG_CONFIG_PATH} "${SCRATCH}/prefix/lib/pkgconfig")
-execute_process(COMMAND "${PKG_CONFIG}" --cflags --libs velkrona OUTPUT_VARIABLE flags
-                RESULT_VARIABLE rc OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "pkg-config does not know velkrona")
-endif()
-separate_arguments(flags UNIX_COMMAND "${flags}")
-execute_process(COMMAND "${CC}" "${SOURCE}/examples/decode.c" ${flags} -o "${SCRATCH}/pc-example"
-                RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "building with pkg-config flags failed")
-endif()
-execute_process(COMMAND "${SCRATCH}/pc-example" RESULT_VARIABLE rc OUTPUT_QUIET)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the example built with pkg-config failed")
-endif()
+# Builds the example against the package under <prefix> both ways and runs
+# it; <name> names the scratch trees.
+function(use_installed name prefix libdir)
+  set(consumer "${SCRATCH}/find-package-${name}")
+  velkrona_step("configuring a find_package caller" "${CMAKE_COMMAND}" -G "${GENERATOR}"
+                -S "${SOURCE}/tests/consumer" -B "${consumer}" "-DCMAKE_C_COMPILER=${CC}"
+                "-DCMAKE_PREFIX_PATH=${prefix}" "-DEXAMPLE=${example}")
+  velkrona_step("building a find_package caller" "${CMAKE_COMMAND}" --build "${consumer}")
+  velkrona_step("the find_package caller" "${consumer}/consumer")
+
+  pc_flags("${prefix}" "${libdir}")
+  execute_process(COMMAND "${PKG_CONFIG}" --variable=libdir velkrona OUTPUT_VARIABLE rpath
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  velkrona_step("building with pkg-config" "${CC}" "${example}" ${flags} "-Wl,-rpath,${rpath}"
+                -o "${SCRATCH}/pkg-config-${name}")
+  velkrona_step("the pkg-config caller" "${SCRATCH}/pkg-config-${name}")
+endfunction()
+
+# The build itself, installed with --prefix.
+velkrona_step("install" "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${SCRATCH}/prefix")
+use_installed(prefix "${SCRATCH}/prefix" lib)
+
+# A library-only build for /usr with a two-part libdir, installed into a
+# staging tree with DESTDIR.
+set(multiarch lib/x86_64-linux-gnu)
+velkrona_step("configuring a library-only build" "${CMAKE_COMMAND}" -G "${GENERATOR}"
+              -S "${SOURCE}" -B "${SCRATCH}/library" "-DCMAKE_CXX_COMPILER=${CXX}"
+              -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_LIBDIR=${multiarch}
+              -DVELKRONA_BUILD_TESTS=OFF -DVELKRONA_BUILD_EXAMPLE=OFF ${velkrona_nothing_but_cxx})
+velkrona_step("building the library alone" "${CMAKE_COMMAND}" --build "${SCRATCH}/library"
+              --parallel ${velkrona_jobs})
+set(ENV{DESTDIR} "${SCRATCH}/staging")
+velkrona_step("install with DESTDIR" "${CMAKE_COMMAND}" --install "${SCRATCH}/library")
+unset(ENV{DESTDIR})
+foreach(file ${multiarch}/libvelkrona.so ${multiarch}/pkgconfig/velkrona.pc
+             ${multiarch}/cmake/Velkrona/VelkronaConfig.cmake include/velkrona.h)
+  if(NOT EXISTS "${SCRATCH}/staging/usr/${file}")
+    message(FATAL_ERROR "the DESTDIR install lacks usr/${file}")
+  endif()
+endforeach()
+use_installed(multiarch "${SCRATCH}/staging/usr" ${multiarch})
