@@ -14,6 +14,7 @@
 #include <emmintrin.h>
 
 #include "../common/field_step.hpp"
+#include "loop_count.hpp"
 
 namespace velkrona::eight {
 
@@ -23,19 +24,25 @@ VK_INLINE void single(const unsigned char* src, unsigned char* out, unsigned i) 
   store_double(out + 8 * i, to_double(field_value<8, B, Signed>(src + i)));
 }
 
-// Fields K .. N - 1 one at a time, in groups of four and then singly.
-template <unsigned N, unsigned B, bool Signed, unsigned K>
-VK_INLINE void scalar_from(const unsigned char* src, unsigned char* out) {
-  unsigned i = K;
+// Fields k .. N - 1 one at a time: the four-value loop, then the remainder
+// loop of single fields. Both paths end here: the scalar path from field 0,
+// the vector path from the first field its passes leave. The index is hidden
+// from the optimiser, so both stay loops at every count.
+template <unsigned N, unsigned B, bool Signed>
+VK_INLINE void scalar_from(const unsigned char* src, unsigned char* out, unsigned k) {
+  k = opaque(k);
 #pragma GCC unroll 1
-  for (unsigned g = 0; g < (N - K) / 4; ++g, i += 4) {
-    single<B, Signed>(src, out, i);
-    single<B, Signed>(src, out, i + 1);
-    single<B, Signed>(src, out, i + 2);
-    single<B, Signed>(src, out, i + 3);
+  while (N - k >= 4) {
+    single<B, Signed>(src, out, k);
+    single<B, Signed>(src, out, k + 1);
+    single<B, Signed>(src, out, k + 2);
+    single<B, Signed>(src, out, k + 3);
+    k += 4;
   }
-  for (unsigned r = 0; r < (N - K) % 4; ++r, ++i) {
-    single<B, Signed>(src, out, i);
+#pragma GCC unroll 1
+  while (k < N) {
+    single<B, Signed>(src, out, k);
+    ++k;
   }
 }
 
@@ -98,18 +105,26 @@ VK_INLINE void group4(const unsigned char* src, unsigned char* out) {
   }
 }
 
+// The vector passes; returns the first field they leave to the scalar loops.
 template <unsigned N, unsigned B, bool Signed>
-VK_INLINE void vector_path(const unsigned char* src, unsigned char* out) {
+VK_INLINE unsigned vector_passes(const unsigned char* src, unsigned char* out) {
   if constexpr (B == 0) {
     static_assert(Signed);
     if constexpr (N == 12 || N == 13) {
       pass8(src, out);
       pass4(src + 8, out + 64);
-      scalar_from<N, B, Signed, 12>(src, out);
+      return 12;
+    } else if constexpr (N == 14 || N == 15) {
+      pass8(src, out);
+      return 8;
     } else {
-#pragma GCC unroll 1
-      for (unsigned k = 0; k < N / 8; ++k) pass8(src + 8 * k, out + 64 * k);
-      scalar_from<N, B, Signed, N / 8 * 8>(src, out);
+      unsigned left = opaque(N / 8);
+      do {
+        pass8(src, out);
+        src += 8;
+        out += 64;
+      } while (--left != 0);
+      return N / 8 * 8;
     }
   } else {
     if constexpr (N == 12 || N == 13) {
@@ -117,10 +132,14 @@ VK_INLINE void vector_path(const unsigned char* src, unsigned char* out) {
       group4<B, Signed>(src + 4, out + 32);
       group4<B, Signed>(src + 8, out + 64);
     } else {
-#pragma GCC unroll 1
-      for (unsigned g = 0; g < N / 4; ++g) group4<B, Signed>(src + 4 * g, out + 32 * g);
+      unsigned left = opaque(N / 4);
+      do {
+        group4<B, Signed>(src, out);
+        src += 4;
+        out += 32;
+      } while (--left != 0);
     }
-    scalar_from<N, B, Signed, N / 4 * 4>(src, out);
+    return N / 4 * 4;
   }
 }
 
@@ -130,11 +149,9 @@ VK_INLINE void unpack(const unsigned char* src, unsigned char* out) {
     straight_line<8, N, B, Signed>(src, out);
   } else {
     constexpr unsigned packed_size = B == 0 ? N : N + 1;
-    if (apart<N, packed_size>(src, out)) {
-      vector_path<N, B, Signed>(src, out);
-    } else {
-      scalar_from<N, B, Signed, 0>(src, out);
-    }
+    unsigned k = 0;
+    if (apart<N, packed_size>(src, out)) k = vector_passes<N, B, Signed>(src, out);
+    scalar_from<N, B, Signed>(src, out, k);
   }
 }
 

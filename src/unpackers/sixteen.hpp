@@ -6,10 +6,13 @@
 // than the straight-line limit loop over blocks of equal fields, which keeps
 // the many-value routines small: blocks of d fields where d is the largest
 // divisor of the count not above 23, pairs where that divisor is 2, and for a
-// prime count blocks of eight followed by a tail of single fields.
+// prime count blocks of eight followed by a tail of single fields. Every loop
+// tests its end after its body, and every one stays a loop in the machine
+// code, two passes included.
 #pragma once
 
 #include "../common/field_step.hpp"
+#include "loop_count.hpp"
 
 namespace velkrona::sixteen {
 
@@ -30,20 +33,37 @@ VK_INLINE void block(const unsigned char* src, unsigned char* out) {
   field_steps<16, 0, Signed, 0>(src, out, std::make_index_sequence<D>{});
 }
 
+// Count blocks of D fields from src, each loop pass one block. The count
+// reaches the loop through `opaque`, so that even two passes stay a loop.
+template <unsigned D, unsigned Count, bool Signed>
+VK_INLINE void block_loop(const unsigned char* src, unsigned char* out) {
+  static_assert(Count >= 2);
+  unsigned left = opaque(Count);
+  do {
+    block<D, Signed>(src, out);
+    src += 2 * D;
+    out += 8 * D;
+  } while (--left != 0);
+}
+
 template <unsigned N, bool Signed>
 VK_INLINE void looped(const unsigned char* src, unsigned char* out) {
   constexpr unsigned d = largest_block(N);
   if constexpr (d >= 2) {
-#pragma GCC unroll 1
-    for (unsigned r = 0; r < N / d; ++r) {
-      block<d, Signed>(src + 2 * d * r, out + 8 * d * r);
-    }
+    block_loop<d, N / d, Signed>(src, out);
   } else {
-    unsigned i = 0;
-#pragma GCC unroll 1
-    for (; i < N / 8 * 8; i += 8) block<8, Signed>(src + 2 * i, out + 8 * i);
-#pragma GCC unroll 1
-    for (; i < N; ++i) block<1, Signed>(src + 2 * i, out + 8 * i);
+    // Blocks of eight, then the fields left one by one: a loop of single
+    // fields where two or more are left, one more step where one is.
+    constexpr unsigned tail = N / 8 * 8;
+    block_loop<8, N / 8, Signed>(src, out);
+    if constexpr (N - tail == 1) {
+      block<1, Signed>(src + 2 * tail, out + 8 * tail);
+    } else {
+      unsigned i = opaque(tail);
+      do {
+        block<1, Signed>(src + 2 * i, out + 8 * i);
+      } while (++i < N);
+    }
   }
 }
 
