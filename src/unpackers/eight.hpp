@@ -29,20 +29,25 @@ VK_INLINE void single(const unsigned char* src, unsigned char* out, unsigned i) 
 // the vector path from the first field its passes leave. The index is hidden
 // from the optimiser, so both stay loops at every count.
 template <unsigned N, unsigned B, bool Signed>
-VK_INLINE void scalar_from(const unsigned char* src, unsigned char* out, unsigned k) {
+VK_INLINE void scalar_from(const unsigned char* src, unsigned char* out, std::size_t k) {
   k = opaque(k);
+  const unsigned char* const end = src + N;
+  src += k;
+  out += 8 * k;
 #pragma GCC unroll 1
-  while (N - k >= 4) {
-    single<B, Signed>(src, out, k);
-    single<B, Signed>(src, out, k + 1);
-    single<B, Signed>(src, out, k + 2);
-    single<B, Signed>(src, out, k + 3);
-    k += 4;
+  while (end - src >= 4) {
+    single<B, Signed>(src, out, 0);
+    single<B, Signed>(src, out, 1);
+    single<B, Signed>(src, out, 2);
+    single<B, Signed>(src, out, 3);
+    src += 4;
+    out += 32;
   }
 #pragma GCC unroll 1
-  while (k < N) {
-    single<B, Signed>(src, out, k);
-    ++k;
+  while (src != end) {
+    single<B, Signed>(src, out, 0);
+    ++src;
+    out += 8;
   }
 }
 
@@ -149,7 +154,7 @@ VK_INLINE void unpack(const unsigned char* src, unsigned char* out) {
     straight_line<8, N, B, Signed>(src, out);
   } else {
     constexpr unsigned packed_size = B == 0 ? N : N + 1;
-    unsigned k = 0;
+    std::size_t k = 0;
     if (apart<N, packed_size>(src, out)) k = vector_passes<N, B, Signed>(src, out);
     scalar_from<N, B, Signed>(src, out, k);
   }

@@ -13,7 +13,8 @@
 
 namespace velkrona {
 
-VK_INLINE unsigned opaque(unsigned v) {
+template <typename T>
+VK_INLINE T opaque(T v) {
   asm("" : "+r"(v));
   return v;
 }

@@ -59,10 +59,14 @@ VK_INLINE void looped(const unsigned char* src, unsigned char* out) {
     if constexpr (N - tail == 1) {
       block<1, Signed>(src + 2 * tail, out + 8 * tail);
     } else {
-      unsigned i = opaque(tail);
+      const unsigned char* const end = src + 2 * N;
+      out += 8 * tail;
+      src = opaque(src + 2 * tail);
       do {
-        block<1, Signed>(src + 2 * i, out + 8 * i);
-      } while (++i < N);
+        block<1, Signed>(src, out);
+        src += 2;
+        out += 8;
+      } while (src != end);
     }
   }
 }
