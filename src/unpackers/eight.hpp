@@ -24,31 +24,47 @@ VK_INLINE void single(const unsigned char* src, unsigned char* out, unsigned i) 
   store_double(out + 8 * i, to_double(field_value<8, B, Signed>(src + i)));
 }
 
-// Fields k .. N - 1 one at a time: the four-value loop, then the remainder
-// loop of single fields. Both paths end here: the scalar path from field 0,
-// the vector path from the first field its passes leave. The index is hidden
-// from the optimiser, so both stay loops at every count.
+// Fields From .. N - 1, the zero to three left after the groups of four: a
+// loop of single fields where two or three are left, one step where one is.
+template <unsigned N, unsigned B, bool Signed, unsigned From>
+VK_INLINE void remainder(const unsigned char* src, unsigned char* out) {
+  static_assert(N - From <= 3);
+  if constexpr (N - From == 1) {
+    single<B, Signed>(src, out, From);
+  } else if constexpr (N - From >= 2) {
+    const unsigned char* const end = src + N;
+    out += 8 * From;
+    src = opaque(src + From);
+    do {
+      single<B, Signed>(src, out, 0);
+      ++src;
+      out += 8;
+    } while (src != end);
+  }
+}
+
+// Four fields from src, one after another.
+template <unsigned B, bool Signed>
+VK_INLINE void four_singles(const unsigned char* src, unsigned char* out) {
+  single<B, Signed>(src, out, 0);
+  single<B, Signed>(src, out, 1);
+  single<B, Signed>(src, out, 2);
+  single<B, Signed>(src, out, 3);
+}
+
+// The scalar path: the four-value loop over floor(N / 4) groups, then the
+// remainder, each field read after the previous element was stored.
 template <unsigned N, unsigned B, bool Signed>
-VK_INLINE void scalar_from(const unsigned char* src, unsigned char* out, std::size_t k) {
-  k = opaque(k);
-  const unsigned char* const end = src + N;
-  src += k;
-  out += 8 * k;
-#pragma GCC unroll 1
-  while (end - src >= 4) {
-    single<B, Signed>(src, out, 0);
-    single<B, Signed>(src, out, 1);
-    single<B, Signed>(src, out, 2);
-    single<B, Signed>(src, out, 3);
-    src += 4;
-    out += 32;
-  }
-#pragma GCC unroll 1
-  while (src != end) {
-    single<B, Signed>(src, out, 0);
-    ++src;
-    out += 8;
-  }
+VK_INLINE void scalar_path(const unsigned char* src, unsigned char* out) {
+  unsigned left = opaque(N / 4);
+  const unsigned char* s = src;
+  unsigned char* o = out;
+  do {
+    four_singles<B, Signed>(s, o);
+    s += 4;
+    o += 32;
+  } while (--left != 0);
+  remainder<N, B, Signed, N / 4 * 4>(src, out);
 }
 
 // True when no store can reach a source byte that is still to be read: the
@@ -110,26 +126,31 @@ VK_INLINE void group4(const unsigned char* src, unsigned char* out) {
   }
 }
 
-// The vector passes; returns the first field they leave to the scalar loops.
+// The vector path: passes of eight fields at offset 0, of four at offsets 1
+// to 7 (a loop from 16 and 14 fields on), then the same single-field steps
+// as the scalar path for the fields they leave.
 template <unsigned N, unsigned B, bool Signed>
-VK_INLINE unsigned vector_passes(const unsigned char* src, unsigned char* out) {
+VK_INLINE void vector_path(const unsigned char* src, unsigned char* out) {
   if constexpr (B == 0) {
     static_assert(Signed);
     if constexpr (N == 12 || N == 13) {
       pass8(src, out);
       pass4(src + 8, out + 64);
-      return 12;
-    } else if constexpr (N == 14 || N == 15) {
-      pass8(src, out);
-      return 8;
     } else {
-      unsigned left = opaque(N / 8);
-      do {
+      if constexpr (N == 14 || N == 15) {
         pass8(src, out);
-        src += 8;
-        out += 64;
-      } while (--left != 0);
-      return N / 8 * 8;
+      } else {
+        unsigned left = opaque(N / 8);
+        const unsigned char* s = src;
+        unsigned char* o = out;
+        do {
+          pass8(s, o);
+          s += 8;
+          o += 64;
+        } while (--left != 0);
+      }
+      constexpr unsigned v = N / 8 * 8;
+      if constexpr (N - v >= 4) four_singles<B, Signed>(src + v, out + 8 * v);
     }
   } else {
     if constexpr (N == 12 || N == 13) {
@@ -138,14 +159,16 @@ VK_INLINE unsigned vector_passes(const unsigned char* src, unsigned char* out) {
       group4<B, Signed>(src + 8, out + 64);
     } else {
       unsigned left = opaque(N / 4);
+      const unsigned char* s = src;
+      unsigned char* o = out;
       do {
-        group4<B, Signed>(src, out);
-        src += 4;
-        out += 32;
+        group4<B, Signed>(s, o);
+        s += 4;
+        o += 32;
       } while (--left != 0);
     }
-    return N / 4 * 4;
   }
+  remainder<N, B, Signed, N / 4 * 4>(src, out);
 }
 
 template <unsigned N, unsigned B, bool Signed>
@@ -154,9 +177,11 @@ VK_INLINE void unpack(const unsigned char* src, unsigned char* out) {
     straight_line<8, N, B, Signed>(src, out);
   } else {
     constexpr unsigned packed_size = B == 0 ? N : N + 1;
-    std::size_t k = 0;
-    if (apart<N, packed_size>(src, out)) k = vector_passes<N, B, Signed>(src, out);
-    scalar_from<N, B, Signed>(src, out, k);
+    if (apart<N, packed_size>(src, out)) {
+      vector_path<N, B, Signed>(src, out);
+    } else {
+      scalar_path<N, B, Signed>(src, out);
+    }
   }
 }
 
