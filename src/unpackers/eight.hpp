@@ -56,14 +56,7 @@ VK_INLINE void four_singles(const unsigned char* src, unsigned char* out) {
 // remainder, each field read after the previous element was stored.
 template <unsigned N, unsigned B, bool Signed>
 VK_INLINE void scalar_path(const unsigned char* src, unsigned char* out) {
-  unsigned left = opaque(N / 4);
-  const unsigned char* s = src;
-  unsigned char* o = out;
-  do {
-    four_singles<B, Signed>(s, o);
-    s += 4;
-    o += 32;
-  } while (--left != 0);
+  passes<N / 4, 4, 32, four_singles<B, Signed>>(src, out);
   remainder<N, B, Signed, N / 4 * 4>(src, out);
 }
 
@@ -140,14 +133,7 @@ VK_INLINE void vector_path(const unsigned char* src, unsigned char* out) {
       if constexpr (N == 14 || N == 15) {
         pass8(src, out);
       } else {
-        unsigned left = opaque(N / 8);
-        const unsigned char* s = src;
-        unsigned char* o = out;
-        do {
-          pass8(s, o);
-          s += 8;
-          o += 64;
-        } while (--left != 0);
+        passes<N / 8, 8, 64, pass8>(src, out);
       }
       constexpr unsigned v = N / 8 * 8;
       if constexpr (N - v >= 4) four_singles<B, Signed>(src + v, out + 8 * v);
@@ -158,14 +144,7 @@ VK_INLINE void vector_path(const unsigned char* src, unsigned char* out) {
       group4<B, Signed>(src + 4, out + 32);
       group4<B, Signed>(src + 8, out + 64);
     } else {
-      unsigned left = opaque(N / 4);
-      const unsigned char* s = src;
-      unsigned char* o = out;
-      do {
-        group4<B, Signed>(s, o);
-        s += 4;
-        o += 32;
-      } while (--left != 0);
+      passes<N / 4, 4, 32, group4<B, Signed>>(src, out);
     }
   }
   remainder<N, B, Signed, N / 4 * 4>(src, out);

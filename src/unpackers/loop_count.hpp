@@ -19,4 +19,17 @@ VK_INLINE T opaque(T v) {
   return v;
 }
 
+// Count passes of Step(src, out), each moving the source on by SrcStep bytes
+// and the destination by OutStep; the loop tests its end after each pass.
+template <unsigned Count, unsigned SrcStep, unsigned OutStep, auto Step>
+VK_INLINE void passes(const unsigned char* src, unsigned char* out) {
+  static_assert(Count >= 2);
+  unsigned left = opaque(Count);
+  do {
+    Step(src, out);
+    src += SrcStep;
+    out += OutStep;
+  } while (--left != 0);
+}
+
 }  // namespace velkrona

@@ -33,29 +33,16 @@ VK_INLINE void block(const unsigned char* src, unsigned char* out) {
   field_steps<16, 0, Signed, 0>(src, out, std::make_index_sequence<D>{});
 }
 
-// Count blocks of D fields from src, each loop pass one block. The count
-// reaches the loop through `opaque`, so that even two passes stay a loop.
-template <unsigned D, unsigned Count, bool Signed>
-VK_INLINE void block_loop(const unsigned char* src, unsigned char* out) {
-  static_assert(Count >= 2);
-  unsigned left = opaque(Count);
-  do {
-    block<D, Signed>(src, out);
-    src += 2 * D;
-    out += 8 * D;
-  } while (--left != 0);
-}
-
 template <unsigned N, bool Signed>
 VK_INLINE void looped(const unsigned char* src, unsigned char* out) {
   constexpr unsigned d = largest_block(N);
   if constexpr (d >= 2) {
-    block_loop<d, N / d, Signed>(src, out);
+    passes<N / d, 2 * d, 8 * d, block<d, Signed>>(src, out);
   } else {
     // Blocks of eight, then the fields left one by one: a loop of single
     // fields where two or more are left, one more step where one is.
     constexpr unsigned tail = N / 8 * 8;
-    block_loop<8, N / 8, Signed>(src, out);
+    passes<N / 8, 16, 64, block<8, Signed>>(src, out);
     if constexpr (N - tail == 1) {
       block<1, Signed>(src + 2 * tail, out + 8 * tail);
     } else {
