@@ -23,9 +23,9 @@ struct instruction {
 };
 
 bool is_prefix(const std::string& m) {
-  static const char* const prefixes[] = {"rep",  "repz", "repe", "repnz", "repne", "lock", "data16",
-                                         "cs",   "ds",   "ss",   "es",    "fs",    "gs",   "bnd",
-                                         "notrack", "rex", "rex.W"};
+  static const char* const prefixes[] = {"rep",    "repz", "repe",    "repnz", "repne", "lock",
+                                         "data16", "cs",   "ds",      "ss",    "es",    "fs",
+                                         "gs",     "bnd",  "notrack", "rex",   "rex.W"};
   for (const char* p : prefixes) {
     if (m == p) return true;
   }
@@ -56,7 +56,8 @@ bool parse_instruction(const std::string& line, instruction& out) {
 bool parse_symbol(const std::string& line, std::string& name) {
   const std::size_t open = line.find(" <");
   if (line.empty() || !std::isxdigit(static_cast<unsigned char>(line[0])) ||
-      open == std::string::npos || line.size() < open + 4 || line.compare(line.size() - 2, 2, ">:")) {
+      open == std::string::npos || line.size() < open + 4 ||
+      line.compare(line.size() - 2, 2, ">:")) {
     return false;
   }
   name = line.substr(open + 2, line.size() - open - 4);

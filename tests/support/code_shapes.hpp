@@ -11,10 +11,10 @@
 namespace vt {
 
 struct code_shape {
-  bool straight = true;        // no jump of any kind
-  bool overlap_test = false;   // a conditional branch on the two addresses ahead of any load
-  unsigned vector_loops = 0;   // loops whose body converts two lanes at once
-  unsigned scalar_loops = 0;   // loops of single-field steps
+  bool straight = true;       // no jump of any kind
+  bool overlap_test = false;  // a conditional branch on the two addresses ahead of any load
+  unsigned vector_loops = 0;  // loops whose body converts two lanes at once
+  unsigned scalar_loops = 0;  // loops of single-field steps
 };
 
 // Byte-aligned 16-bit runs that loop: `passes` blocks of `fields` fields,
@@ -27,14 +27,14 @@ struct aligned16_loop {
 };
 
 inline constexpr aligned16_loop aligned16_loops[] = {
-    {31, 3, 8, 7, true},  {32, 2, 16, 0, true}, {33, 3, 11, 0, true}, {34, 2, 17, 0, false},
-    {35, 5, 7, 0, false}, {36, 2, 18, 0, false}, {37, 4, 8, 5, false}, {38, 2, 19, 0, false},
-    {39, 3, 13, 0, false}, {40, 2, 20, 0, false}, {41, 5, 8, 1, false}, {42, 2, 21, 0, false},
-    {43, 5, 8, 3, false}, {44, 2, 22, 0, false}, {45, 3, 15, 0, false}, {46, 2, 23, 0, false},
-    {47, 5, 8, 7, false}, {48, 3, 16, 0, false}, {49, 7, 7, 0, false}, {50, 5, 10, 0, false},
-    {51, 3, 17, 0, false}, {52, 4, 13, 0, false}, {53, 6, 8, 5, false}, {54, 3, 18, 0, false},
+    {31, 3, 8, 7, true},   {32, 2, 16, 0, true},  {33, 3, 11, 0, true},  {34, 2, 17, 0, false},
+    {35, 5, 7, 0, false},  {36, 2, 18, 0, false}, {37, 4, 8, 5, false},  {38, 2, 19, 0, false},
+    {39, 3, 13, 0, false}, {40, 2, 20, 0, false}, {41, 5, 8, 1, false},  {42, 2, 21, 0, false},
+    {43, 5, 8, 3, false},  {44, 2, 22, 0, false}, {45, 3, 15, 0, false}, {46, 2, 23, 0, false},
+    {47, 5, 8, 7, false},  {48, 3, 16, 0, false}, {49, 7, 7, 0, false},  {50, 5, 10, 0, false},
+    {51, 3, 17, 0, false}, {52, 4, 13, 0, false}, {53, 6, 8, 5, false},  {54, 3, 18, 0, false},
     {55, 5, 11, 0, false}, {56, 4, 14, 0, false}, {57, 3, 19, 0, false}, {58, 29, 2, 0, false},
-    {59, 7, 8, 3, false}, {60, 3, 20, 0, false}, {61, 7, 8, 5, false}, {62, 31, 2, 0, false},
+    {59, 7, 8, 3, false},  {60, 3, 20, 0, false}, {61, 7, 8, 5, false},  {62, 31, 2, 0, false},
     {63, 3, 21, 0, false}, {64, 4, 16, 0, false},
 };
 
@@ -89,7 +89,8 @@ inline std::vector<named_shape> array_unpacker_shapes() {
     if (s.width == 1 && s.is_signed) continue;  // no routine: the slot is null
     if (s.width == 0) {
       // one zero fill per count serves every offset and signedness
-      if (s.offset == 0 && !s.is_signed) all.push_back({"unpack_zero_x" + std::to_string(s.count), {}});
+      if (s.offset == 0 && !s.is_signed)
+        all.push_back({"unpack_zero_x" + std::to_string(s.count), {}});
       continue;
     }
     all.push_back({"unpack_" + name_of(s), expected_code_shape(s)});
