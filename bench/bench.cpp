@@ -193,6 +193,13 @@ void register_all() {
       for (bool sign : {false, true}) add_family({8, n, b, sign}, !(b == 0 && !sign));
     }
   }
+  // Short loops: vector passes and 16-bit blocks of two passes, and the
+  // loops of the last two or three 8-bit fields.
+  for (const shape& s : {shape{8, 14, 1, false}, shape{8, 15, 5, true}, shape{8, 20, 0, true},
+                         shape{8, 39, 7, false}, shape{16, 31, 0, true}, shape{16, 34, 0, false},
+                         shape{16, 41, 0, true}, shape{16, 46, 0, true}}) {
+    add_family(s, s.width == 8);
+  }
   // Every other width at its count limit and at 8 values, offset 0 and odd.
   for (unsigned w = 9; w <= 32; ++w) {
     if (w == 16) {

@@ -14,6 +14,7 @@
 #include <emmintrin.h>
 
 #include "../common/field_step.hpp"
+#include "loop_count.hpp"
 
 namespace velkrona::eight {
 
@@ -23,20 +24,40 @@ VK_INLINE void single(const unsigned char* src, unsigned char* out, unsigned i) 
   store_double(out + 8 * i, to_double(field_value<8, B, Signed>(src + i)));
 }
 
-// Fields K .. N - 1 one at a time, in groups of four and then singly.
-template <unsigned N, unsigned B, bool Signed, unsigned K>
-VK_INLINE void scalar_from(const unsigned char* src, unsigned char* out) {
-  unsigned i = K;
-#pragma GCC unroll 1
-  for (unsigned g = 0; g < (N - K) / 4; ++g, i += 4) {
-    single<B, Signed>(src, out, i);
-    single<B, Signed>(src, out, i + 1);
-    single<B, Signed>(src, out, i + 2);
-    single<B, Signed>(src, out, i + 3);
+// Fields From .. N - 1, the zero to three left after the groups of four: a
+// loop of single fields where two or three are left, one step where one is.
+template <unsigned N, unsigned B, bool Signed, unsigned From>
+VK_INLINE void remainder(const unsigned char* src, unsigned char* out) {
+  static_assert(N - From <= 3);
+  if constexpr (N - From == 1) {
+    single<B, Signed>(src, out, From);
+  } else if constexpr (N - From >= 2) {
+    const unsigned char* const end = src + N;
+    out += 8 * From;
+    src = opaque(src + From);
+    do {
+      single<B, Signed>(src, out, 0);
+      ++src;
+      out += 8;
+    } while (src != end);
   }
-  for (unsigned r = 0; r < (N - K) % 4; ++r, ++i) {
-    single<B, Signed>(src, out, i);
-  }
+}
+
+// Four fields from src, one after another.
+template <unsigned B, bool Signed>
+VK_INLINE void four_singles(const unsigned char* src, unsigned char* out) {
+  single<B, Signed>(src, out, 0);
+  single<B, Signed>(src, out, 1);
+  single<B, Signed>(src, out, 2);
+  single<B, Signed>(src, out, 3);
+}
+
+// The scalar path: the four-value loop over floor(N / 4) groups, then the
+// remainder, each field read after the previous element was stored.
+template <unsigned N, unsigned B, bool Signed>
+VK_INLINE void scalar_path(const unsigned char* src, unsigned char* out) {
+  passes<N / 4, 4, 32, four_singles<B, Signed>>(src, out);
+  remainder<N, B, Signed, N / 4 * 4>(src, out);
 }
 
 // True when no store can reach a source byte that is still to be read: the
@@ -98,6 +119,9 @@ VK_INLINE void group4(const unsigned char* src, unsigned char* out) {
   }
 }
 
+// The vector path: passes of eight fields at offset 0, of four at offsets 1
+// to 7 (a loop from 16 and 14 fields on), then the same single-field steps
+// as the scalar path for the fields they leave.
 template <unsigned N, unsigned B, bool Signed>
 VK_INLINE void vector_path(const unsigned char* src, unsigned char* out) {
   if constexpr (B == 0) {
@@ -105,11 +129,14 @@ VK_INLINE void vector_path(const unsigned char* src, unsigned char* out) {
     if constexpr (N == 12 || N == 13) {
       pass8(src, out);
       pass4(src + 8, out + 64);
-      scalar_from<N, B, Signed, 12>(src, out);
     } else {
-#pragma GCC unroll 1
-      for (unsigned k = 0; k < N / 8; ++k) pass8(src + 8 * k, out + 64 * k);
-      scalar_from<N, B, Signed, N / 8 * 8>(src, out);
+      if constexpr (N == 14 || N == 15) {
+        pass8(src, out);
+      } else {
+        passes<N / 8, 8, 64, pass8>(src, out);
+      }
+      constexpr unsigned v = N / 8 * 8;
+      if constexpr (N - v >= 4) four_singles<B, Signed>(src + v, out + 8 * v);
     }
   } else {
     if constexpr (N == 12 || N == 13) {
@@ -117,11 +144,10 @@ VK_INLINE void vector_path(const unsigned char* src, unsigned char* out) {
       group4<B, Signed>(src + 4, out + 32);
       group4<B, Signed>(src + 8, out + 64);
     } else {
-#pragma GCC unroll 1
-      for (unsigned g = 0; g < N / 4; ++g) group4<B, Signed>(src + 4 * g, out + 32 * g);
+      passes<N / 4, 4, 32, group4<B, Signed>>(src, out);
     }
-    scalar_from<N, B, Signed, N / 4 * 4>(src, out);
   }
+  remainder<N, B, Signed, N / 4 * 4>(src, out);
 }
 
 template <unsigned N, unsigned B, bool Signed>
@@ -133,7 +159,7 @@ VK_INLINE void unpack(const unsigned char* src, unsigned char* out) {
     if (apart<N, packed_size>(src, out)) {
       vector_path<N, B, Signed>(src, out);
     } else {
-      scalar_from<N, B, Signed, 0>(src, out);
+      scalar_path<N, B, Signed>(src, out);
     }
   }
 }

@@ -6,10 +6,13 @@
 // than the straight-line limit loop over blocks of equal fields, which keeps
 // the many-value routines small: blocks of d fields where d is the largest
 // divisor of the count not above 23, pairs where that divisor is 2, and for a
-// prime count blocks of eight followed by a tail of single fields.
+// prime count blocks of eight followed by a tail of single fields. Every loop
+// tests its end after its body, and every one stays a loop in the machine
+// code, two passes included.
 #pragma once
 
 #include "../common/field_step.hpp"
+#include "loop_count.hpp"
 
 namespace velkrona::sixteen {
 
@@ -34,16 +37,24 @@ template <unsigned N, bool Signed>
 VK_INLINE void looped(const unsigned char* src, unsigned char* out) {
   constexpr unsigned d = largest_block(N);
   if constexpr (d >= 2) {
-#pragma GCC unroll 1
-    for (unsigned r = 0; r < N / d; ++r) {
-      block<d, Signed>(src + 2 * d * r, out + 8 * d * r);
-    }
+    passes<N / d, 2 * d, 8 * d, block<d, Signed>>(src, out);
   } else {
-    unsigned i = 0;
-#pragma GCC unroll 1
-    for (; i < N / 8 * 8; i += 8) block<8, Signed>(src + 2 * i, out + 8 * i);
-#pragma GCC unroll 1
-    for (; i < N; ++i) block<1, Signed>(src + 2 * i, out + 8 * i);
+    // Blocks of eight, then the fields left one by one: a loop of single
+    // fields where two or more are left, one more step where one is.
+    constexpr unsigned tail = N / 8 * 8;
+    passes<N / 8, 16, 64, block<8, Signed>>(src, out);
+    if constexpr (N - tail == 1) {
+      block<1, Signed>(src + 2 * tail, out + 8 * tail);
+    } else {
+      const unsigned char* const end = src + 2 * N;
+      out += 8 * tail;
+      src = opaque(src + 2 * tail);
+      do {
+        block<1, Signed>(src, out);
+        src += 2;
+        out += 8;
+      } while (src != end);
+    }
   }
 }
 

@@ -1,0 +1,35 @@
+// Loops with a fixed trip count that stay loops in the machine code.
+//
+// GCC writes out or peels a loop whose trip count it knows when the count is
+// small (two passes of a long body included), whatever the unroll pragma
+// says, and the two GCC builds decide differently. A routine that must loop
+// takes its count through `opaque`: an empty asm statement the optimiser has
+// to assume may change the value, so the count is no longer a constant it can
+// unroll by. The value itself is unchanged, so the loop runs exactly as often
+// as the routine's constants say.
+#pragma once
+
+#include "../common/field_step.hpp"
+
+namespace velkrona {
+
+template <typename T>
+VK_INLINE T opaque(T v) {
+  asm("" : "+r"(v));
+  return v;
+}
+
+// Count passes of Step(src, out), each moving the source on by SrcStep bytes
+// and the destination by OutStep; the loop tests its end after each pass.
+template <unsigned Count, unsigned SrcStep, unsigned OutStep, auto Step>
+VK_INLINE void passes(const unsigned char* src, unsigned char* out) {
+  static_assert(Count >= 2);
+  unsigned left = opaque(Count);
+  do {
+    Step(src, out);
+    src += SrcStep;
+    out += OutStep;
+  } while (--left != 0);
+}
+
+}  // namespace velkrona
