@@ -9,7 +9,8 @@ import sys
 from results import SHAPE, fastest
 
 rows = {}
-for (kind, shape), t in fastest(json.load(sys.stdin)).items():
+data = json.load(sys.stdin)
+for (kind, shape), t in fastest(data).items():
     m = SHAPE.fullmatch(shape)
     if m:
         rows.setdefault(shape, {})[kind] = (t, t / int(m.group(3)))
@@ -34,3 +35,42 @@ for shape, r in rows.items():
     g = r["generic"][0]
     p = r.get("plain", (0, 0))[0]
     print(f"{shape:16} {g:10.2f} {r['generic'][1]:9.3f} {p:9.2f} {p / g:9.2f}")
+
+# Long arrays (kinds long-*): per width, the generic routine's ns per value at
+# 1,000 and 65,535 values (u/s at offsets 0 and 3), then over the four
+# shapes of each count the smallest speed-up over the plain bit reader and
+# over the peer (unsigned; its offset-0 time where it ignores the offset)
+# and the largest ratio of the generic to the fixed routine of the width at
+# its count limit, per value.
+best = fastest(data)
+long_rows = {}
+for (kind, shape), t in best.items():
+    m = SHAPE.fullmatch(shape)
+    if m and kind.startswith("long-"):
+        sign, w, n, off = m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4))
+        long_rows.setdefault(w, {})[(kind[5:], sign, n, off)] = t / n
+if long_rows:
+    counts = (1000, 65535)
+    shapes = [(s, o) for s in "us" for o in (0, 3)]
+    print()
+    print("| W | ns/value at 1,000: u@0 u@3 s@0 s@3 | at 65,535 | x plain (min) | x peer (min) | generic/fixed (max) |")
+    print("|---|---|---|---|---|---|")
+    for w, r in sorted(long_rows.items()):
+        cells, plain, peer, fixed = [], [], [], []
+        for n in counts:
+            cells.append(" ".join(f"{r[('generic', s, n, o)]:.2f}" if ("generic", s, n, o) in r
+                                  else "-" for s, o in shapes))
+            for s, o in shapes:
+                g = r.get(("generic", s, n, o))
+                if g is None:
+                    continue
+                if ("plain", s, n, o) in r:
+                    plain.append(r[("plain", s, n, o)] / g)
+                p = r.get(("peer", s, n, o), r.get(("peer", s, n, 0)) if w % 8 == 0 else None)
+                if s == "u" and p is not None:
+                    peer.append(p / g)
+                f = [v for (k, fs, fn, fo), v in r.items() if k == "fixed" and fs == s and fo == o]
+                if f:
+                    fixed.append(g / f[0])
+        fmt = lambda xs, f: f"{f(xs):.2f}" if xs else "-"
+        print(f"| {w} | {cells[0]} | {cells[1]} | {fmt(plain, min)} | {fmt(peer, min)} | {fmt(fixed, max)} |")
