@@ -41,8 +41,9 @@ for shape, r in rows.items():
 # shapes of each count the smallest speed-up over the plain bit reader and
 # over the peer (unsigned; its offset-0 time where it ignores the offset)
 # and the largest ratio of the generic to the fixed routine of the width at
-# its count limit, per value.
-best = fastest(data)
+# its count limit, per value. Process CPU time, so that time the core spent
+# on other work is left out.
+best = fastest(data, "cpu_time")
 long_rows = {}
 for (kind, shape), t in best.items():
     m = SHAPE.fullmatch(shape)
