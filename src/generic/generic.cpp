@@ -141,8 +141,8 @@ struct in_group {
 // The bits carried into a field are the low bits of the byte fetched last,
 // so the accumulator at the field's start is `last` shifted by a constant:
 // no field waits on the shifts of the one before it. `last` holds the bytes
-// of the latest refill, joined; the field is the top W of the low
-// valid + 8 * fetch bits of `last` followed by the new bytes.
+// of the latest refill, joined; a field is the top W of the low
+// valid + 8 * fetch bits of the earlier `last` followed by its own bytes.
 template <typename Acc, bool Signed, unsigned W, unsigned P, unsigned J>
 VK_INLINE void group_step(const unsigned char* next, Acc& last, unsigned char* out) {
   using F = in_group<W, P, J>;
