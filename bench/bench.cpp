@@ -239,6 +239,26 @@ void register_all() {
       }
     }
   }
+  // Long arrays: the generic routine beside the plain bit reader at every
+  // width, the peer (unsigned, widths 8 to 32) and the routine of the same
+  // width at its count limit. Kinds long-*; bench/ratios.py reads them.
+  for (unsigned w = 1; w <= 57; ++w) {
+    for (unsigned b : {0, 3}) {
+      for (bool sign : {false, true}) {
+        if (w == 1 && sign) continue;
+        for (unsigned n : {1000, 65535}) {
+          const shape s{w, n, b, sign};
+          add("long-generic", generic, s);
+          add("long-plain", plain, s);
+#if defined(VELKRONA_BENCH_PEER)
+          // As above, the peer ignores the start bit at multiples of 8.
+          if (!sign && w >= 8 && w <= 32 && (w % 8 != 0 || b == 0)) add("long-peer", peer, s);
+#endif
+        }
+        if (w <= 32) add("long-fixed", fixed, {w, vt::count_limit(w), b, sign});
+      }
+    }
+  }
   benchmark::RegisterBenchmark("readers/id5_unwrap20", readers)->Args({5, 20});
   benchmark::RegisterBenchmark("readers/id8_unwrap32", readers)->Args({8, 32});
 }

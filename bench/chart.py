@@ -29,7 +29,7 @@ def load(path):
     with open(path) as f:
         data = json.load(f)
     rows = {}
-    for (kind, shape), t in fastest(data).items():
+    for (kind, shape), t in fastest(data, "cpu_time").items():
         m = SHAPE.fullmatch(shape)
         if not m or not kind.startswith("report-"):
             continue

@@ -11,7 +11,8 @@ import sys
 from results import SHAPE, fastest
 
 rows = {}
-for (kind, shape), t in fastest(json.load(sys.stdin)).items():
+data = json.load(sys.stdin)
+for (kind, shape), t in fastest(data).items():
     m = SHAPE.fullmatch(shape)
     if m:
         rows.setdefault(shape, {})[kind] = (t, t / int(m.group(3)))
@@ -39,3 +40,43 @@ for shape, r in rows.items():
         print(f"{shape:16} {g:10.2f} {r['generic'][1]:9.3f} {p:9.2f} {g / p:9.2f}")
     else:
         print(f"{shape:16} {g:10.2f} {r['generic'][1]:9.3f}")
+
+# Long arrays (kinds long-*): per width, the generic routine's ns per value at
+# 1,000 and 65,535 values (u/s at offsets 0 and 3), then over the four
+# shapes of each count the largest ratio of the generic routine's time to
+# the plain bit reader's, to the peer's (unsigned; its offset-0 time where it
+# ignores the offset) and to the fixed routine's of the width at its count
+# limit, per value. Process CPU time, so that time the core spent
+# on other work is left out.
+best = fastest(data, "cpu_time")
+long_rows = {}
+for (kind, shape), t in best.items():
+    m = SHAPE.fullmatch(shape)
+    if m and kind.startswith("long-"):
+        sign, w, n, off = m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4))
+        long_rows.setdefault(w, {})[(kind[5:], sign, n, off)] = t / n
+if long_rows:
+    counts = (1000, 65535)
+    shapes = [(s, o) for s in "us" for o in (0, 3)]
+    print()
+    print("| W | ns/value at 1,000: u@0 u@3 s@0 s@3 | at 65,535 | generic/plain (max) | generic/peer (max) | generic/fixed (max) |")
+    print("|---|---|---|---|---|---|")
+    for w, r in sorted(long_rows.items()):
+        cells, plain, peer, fixed = [], [], [], []
+        for n in counts:
+            cells.append(" ".join(f"{r[('generic', s, n, o)]:.2f}" if ("generic", s, n, o) in r
+                                  else "-" for s, o in shapes))
+            for s, o in shapes:
+                g = r.get(("generic", s, n, o))
+                if g is None:
+                    continue
+                if ("plain", s, n, o) in r:
+                    plain.append(g / r[("plain", s, n, o)])
+                p = r.get(("peer", s, n, o), r.get(("peer", s, n, 0)) if w % 8 == 0 else None)
+                if s == "u" and p is not None:
+                    peer.append(g / p)
+                f = [v for (k, fs, fn, fo), v in r.items() if k == "fixed" and fs == s and fo == o]
+                if f:
+                    fixed.append(g / f[0])
+        fmt = lambda xs, f: f"{f(xs):.2f}" if xs else "-"
+        print(f"| {w} | {cells[0]} | {cells[1]} | {fmt(plain, max)} | {fmt(peer, max)} | {fmt(fixed, max)} |")

@@ -4,13 +4,28 @@
 // source through one left-aligned bit accumulator, refilled a byte at a time
 // with the fewest bytes that make the next field whole. So each source byte
 // is loaded once, in ascending order, and none past the last field.
+//
+// Each routine jumps once, on the width, to a body made for that width. Eight
+// fields of W bits are W whole bytes, so from one group of eight to the next
+// the accumulator comes back to the same state: in a group, the bits it
+// carries into each field, the number of bytes each refill fetches and every
+// shift are constants. The body makes fields one by one until the first that
+// starts a group (at most eight), then whole groups in a loop, then the few
+// left over one by one.
 #include "generic.hpp"
 #include "../common/baseline.hpp"
 
+#include <cstddef>
 #include <cstring>
+#include <numeric>
 #include <type_traits>
+#include <utility>
+
+#include "../common/field_step.hpp"
 
 namespace {
+
+using velkrona::store_double;
 
 struct shape {
   unsigned offset, width, count;
@@ -22,36 +37,230 @@ inline shape read_param(uint64_t param) {
 }
 
 // Acc is uint32_t (fields of up to 25 bits) or uint64_t (up to 57 bits).
+template <typename Acc>
+constexpr unsigned acc_bits = 8 * sizeof(Acc);
+
+template <typename Acc>
+struct accumulator {
+  Acc bits;                   // the bits not yet consumed, left-aligned, zeros below them
+  unsigned valid;             // how many there are
+  const unsigned char* next;  // the next byte to fetch
+};
+
+// Byte 0, with the bits before the first field shifted out at the top.
+template <typename Acc>
+VK_INLINE accumulator<Acc> start(const unsigned char* source, unsigned offset) {
+  return {static_cast<Acc>(static_cast<Acc>(source[0]) << (acc_bits<Acc> - 8 + offset)),
+          8 - offset, source + 1};
+}
+
+// The field at the top of the accumulator: shifted down arithmetically for
+// signed fields, logically for unsigned ones. Either way the value fits the
+// signed type (an unsigned field is narrower than the accumulator), whose
+// conversion is exact up to 2^53 and rounds in the current mode beyond.
 template <typename Acc, bool Signed>
-inline void accumulate(const unsigned char* source, double* destination, uint64_t param) {
-  using SAcc = std::make_signed_t<Acc>;
-  constexpr unsigned A = sizeof(Acc) * 8;
-  const shape s = read_param(param);
-
-  Acc acc = static_cast<Acc>(static_cast<Acc>(source[0]) << (A - 8 + s.offset));
-  unsigned valid = 8 - s.offset;
-  const unsigned char* next = source + 1;
-  unsigned char* out = reinterpret_cast<unsigned char*>(destination);
-
-  for (unsigned i = 0; i < s.count; ++i) {
-    if (valid < s.width) {
-      const unsigned fetch = ((s.width - valid - 1) >> 3) + 1;
-      for (unsigned j = 0; j < fetch; ++j) {
-        acc |= static_cast<Acc>(static_cast<Acc>(*next++) << (A - 8 - valid - 8 * j));
-      }
-      valid += 8 * fetch;
-    }
-    double value;
-    if constexpr (Signed) {
-      value = static_cast<double>(static_cast<SAcc>(acc) >> (A - s.width));
-    } else {
-      value = static_cast<double>(acc >> (A - s.width));
-    }
-    acc = static_cast<Acc>(acc << s.width);
-    valid -= s.width;
-    std::memcpy(out + 8 * static_cast<std::size_t>(i), &value, sizeof value);
+VK_INLINE double field_of(Acc bits, unsigned width) {
+  using S = std::make_signed_t<Acc>;
+  constexpr unsigned A = acc_bits<Acc>;
+  if constexpr (Signed) {
+    return static_cast<double>(static_cast<S>(bits) >> (A - width));
+  } else {
+    return static_cast<double>(static_cast<S>(bits >> (A - width)));
   }
 }
+
+// One field: refill with the fewest bytes that make it whole, take it from
+// the top, drop its bits, store it.
+template <typename Acc, bool Signed>
+VK_INLINE void step(accumulator<Acc>& a, unsigned width, unsigned char* out) {
+  constexpr unsigned A = acc_bits<Acc>;
+  if (a.valid < width) {
+    const unsigned fetch = ((width - a.valid - 1) >> 3) + 1;
+    for (unsigned j = 0; j < fetch; ++j) {
+      a.bits |= static_cast<Acc>(static_cast<Acc>(*a.next++) << (A - 8 - a.valid - 8 * j));
+    }
+    a.valid += 8 * fetch;
+  }
+  const double value = field_of<Acc, Signed>(a.bits, width);
+  a.bits = static_cast<Acc>(a.bits << width);
+  a.valid -= width;
+  store_double(out, value);
+}
+
+// Any width the accumulator holds, one field after another.
+template <typename Acc, bool Signed>
+void any_width(const unsigned char* source, double* destination, uint64_t param) {
+  const shape s = read_param(param);
+  accumulator<Acc> a = start<Acc>(source, s.offset);
+  unsigned char* out = reinterpret_cast<unsigned char*>(destination);
+  for (unsigned i = 0; i < s.count; ++i, out += 8) step<Acc, Signed>(a, s.width, out);
+}
+
+// Bytes p[0] .. p[K - 1] joined most significant first, loaded in ascending
+// pieces of 8, 4, 2 and 1 bytes.
+template <typename Acc, unsigned K>
+VK_INLINE Acc join(const unsigned char* p) {
+  static_assert(K >= 1 && K <= sizeof(Acc));
+  constexpr unsigned piece = K >= 8 ? 8 : K >= 4 ? 4 : K >= 2 ? 2 : 1;
+  Acc x;
+  if constexpr (piece == 8) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    x = static_cast<Acc>(__builtin_bswap64(v));
+  } else if constexpr (piece == 4) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    x = __builtin_bswap32(v);
+  } else if constexpr (piece == 2) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    if constexpr (K == 3) {
+      // The pair byte-swapped in a 32-bit word leaves room for the third.
+      return static_cast<Acc>((__builtin_bswap32(v) >> 8) | p[2]);
+    }
+    x = __builtin_bswap16(v);
+  } else {
+    x = p[0];
+  }
+  if constexpr (K > piece) {
+    x = static_cast<Acc>(x << (8 * (K - piece))) | join<Acc, K - piece>(p + piece);
+  }
+  return x;
+}
+
+// Field J of a group of eight W-bit fields whose first begins at bit P of the
+// group's first byte (that byte was fetched before the group when P > 0).
+template <unsigned W, unsigned P, unsigned J>
+struct in_group {
+  static constexpr unsigned begin = P + J * W;              // from the group's first bit
+  static constexpr unsigned fetched = (begin + 7) / 8;      // bytes fetched before it
+  static constexpr unsigned valid = 8 * fetched - begin;    // bits carried into it, 0 to 7
+  static constexpr unsigned fetch = (begin + W + 7) / 8 - fetched;
+  static constexpr unsigned first = fetched - (P + 7) / 8;  // its first byte from `next`
+};
+
+// The bits carried into a field are the low bits of the byte fetched last,
+// so the accumulator at the field's start is `last` shifted by a constant:
+// no field waits on the shifts of the one before it. `last` holds the bytes
+// of the latest refill, joined; a field is the top W of the low
+// valid + 8 * fetch bits of the earlier `last` followed by its own bytes.
+template <typename Acc, bool Signed, unsigned W, unsigned P, unsigned J>
+VK_INLINE void group_step(const unsigned char* next, Acc& last, unsigned char* out) {
+  using F = in_group<W, P, J>;
+  using S = std::make_signed_t<Acc>;
+  constexpr unsigned A = acc_bits<Acc>;
+  constexpr unsigned held = F::valid + 8 * F::fetch;  // bits the accumulator holds after the refill
+  static_assert(held <= A && held >= W);
+  Acc window = last;
+  if constexpr (F::fetch > 0) {
+    last = join<Acc, F::fetch>(next + F::first);
+    if constexpr (F::valid > 0) {
+      window = static_cast<Acc>(window << (8 * F::fetch)) | last;
+    } else {
+      window = last;
+    }
+  }
+  // Bits of `window` above the accumulator's are left over from earlier fields.
+  constexpr bool clean = held == A || (F::fetch > 0 && F::valid == 0);
+  double value;
+  if constexpr (Signed) {
+    value = static_cast<double>(static_cast<S>(static_cast<Acc>(window << (A - held))) >> (A - W));
+  } else {
+    Acc field = static_cast<Acc>(window >> (held - W));
+    if constexpr (!clean) field &= static_cast<Acc>((Acc{1} << W) - 1);
+    value = static_cast<double>(static_cast<S>(field));
+  }
+  store_double(out + 8 * J, value);
+}
+
+// `groups` groups of eight fields, the first beginning at bit P of a byte;
+// the accumulator then holds that byte's low (8 - P) % 8 bits.
+template <typename Acc, bool Signed, unsigned W, unsigned P, std::size_t... J>
+VK_INLINE void group_loop(accumulator<Acc>& a, unsigned char*& out, unsigned groups,
+                          std::index_sequence<J...>) {
+  constexpr unsigned A = acc_bits<Acc>;
+  constexpr unsigned carried = (8 - P) % 8;
+  Acc last = 0;
+  if constexpr (carried > 0) last = a.bits >> (A - carried);
+  const unsigned char* next = a.next;
+#pragma GCC unroll 1
+  for (unsigned g = 0; g < groups; ++g, next += W, out += 64) {
+    (group_step<Acc, Signed, W, P, static_cast<unsigned>(J)>(next, last, out), ...);
+  }
+  a.next = next;
+  a.bits = 0;
+  if constexpr (carried > 0) a.bits = static_cast<Acc>(last << (A - carried));
+}
+
+// The phases a field of width W can begin at fall into gcd(W, 8) classes
+// (offsets modulo that). Groups of class C begin at phase (C + W) % 8, the
+// phase of field 1 at offset C, so that offset 0 makes one field alone.
+template <unsigned W>
+constexpr unsigned classes = std::gcd(W, 8u);
+
+template <typename Acc, bool Signed, unsigned W, unsigned C>
+VK_INLINE void groups_of_class(accumulator<Acc>& a, unsigned char*& out, unsigned groups) {
+  if constexpr (C < classes<W>) {
+    group_loop<Acc, Signed, W, (C + W) % 8>(a, out, groups, std::make_index_sequence<8>{});
+  }
+}
+
+template <typename Acc, bool Signed, unsigned W>
+void of_width(const unsigned char* source, double* destination, uint64_t param) {
+  const shape s = read_param(param);
+  accumulator<Acc> a = start<Acc>(source, s.offset);
+  unsigned char* out = reinterpret_cast<unsigned char*>(destination);
+
+  const unsigned c = s.offset % classes<W>;
+  // Up to the first field at its class's group phase; at offset 0, field 0
+  // finds 8 bits valid, a state no later field is in.
+  unsigned head = s.offset == 0 ? 1 : 0;
+  while ((s.offset + head * W) % 8 != (c + W) % 8) ++head;
+  if (head > s.count) head = s.count;
+#pragma GCC unroll 1
+  for (unsigned i = 0; i < head; ++i, out += 8) step<Acc, Signed>(a, W, out);
+
+  if (const unsigned groups = (s.count - head) / 8; groups != 0) {
+    switch (c) {
+      case 0: groups_of_class<Acc, Signed, W, 0>(a, out, groups); break;
+      case 1: groups_of_class<Acc, Signed, W, 1>(a, out, groups); break;
+      case 2: groups_of_class<Acc, Signed, W, 2>(a, out, groups); break;
+      case 3: groups_of_class<Acc, Signed, W, 3>(a, out, groups); break;
+      case 4: groups_of_class<Acc, Signed, W, 4>(a, out, groups); break;
+      case 5: groups_of_class<Acc, Signed, W, 5>(a, out, groups); break;
+      case 6: groups_of_class<Acc, Signed, W, 6>(a, out, groups); break;
+      default: groups_of_class<Acc, Signed, W, 7>(a, out, groups); break;
+    }
+  }
+#pragma GCC unroll 1
+  for (unsigned i = (s.count - head) % 8; i != 0; --i, out += 8) step<Acc, Signed>(a, W, out);
+}
+
+using body = void (*)(const unsigned char*, double*, uint64_t);
+
+// Entry 0 is the loop for any width, entries 1 to High - Low + 1 the bodies
+// of widths Low to High.
+template <typename Acc, bool Signed, unsigned Low, typename Widths>
+struct bodies;
+
+template <typename Acc, bool Signed, unsigned Low, std::size_t... I>
+struct bodies<Acc, Signed, Low, std::index_sequence<I...>> {
+  static constexpr body entry[] = {any_width<Acc, Signed>,
+                                   of_width<Acc, Signed, Low + static_cast<unsigned>(I)>...};
+};
+
+// Jumps to the body of the word's width; a width outside Low to High takes
+// the loop for any width.
+template <typename Acc, bool Signed, unsigned Low, unsigned High>
+VK_INLINE void by_width(const unsigned char* source, double* destination, uint64_t param) {
+  using table = bodies<Acc, Signed, Low, std::make_index_sequence<High - Low + 1>>;
+  unsigned index = static_cast<unsigned>((param >> 8) & 0xFF) - Low + 1;
+  if (index > High - Low + 1) index = 0;
+  table::entry[index](source, destination, param);
+}
+
+// The widths find_unpack sends to each accumulator.
+constexpr unsigned narrow_low = 1, narrow_high = 24, wide_low = 25, wide_high = 57;
 
 }  // namespace
 
@@ -64,12 +273,20 @@ VK_UNPACK_SIGNATURE(unpack_loop_zero) {
   std::memset(destination, 0, 8 * static_cast<std::size_t>(count));
 }
 
-VK_UNPACK_SIGNATURE(unpack_loop_s32) { accumulate<uint32_t, true>(source, destination, param); }
+VK_UNPACK_SIGNATURE(unpack_loop_s32) {
+  by_width<uint32_t, true, narrow_low, narrow_high>(source, destination, param);
+}
 
-VK_UNPACK_SIGNATURE(unpack_loop_u32) { accumulate<uint32_t, false>(source, destination, param); }
+VK_UNPACK_SIGNATURE(unpack_loop_u32) {
+  by_width<uint32_t, false, narrow_low, narrow_high>(source, destination, param);
+}
 
-VK_UNPACK_SIGNATURE(unpack_loop_s64) { accumulate<uint64_t, true>(source, destination, param); }
+VK_UNPACK_SIGNATURE(unpack_loop_s64) {
+  by_width<uint64_t, true, wide_low, wide_high>(source, destination, param);
+}
 
-VK_UNPACK_SIGNATURE(unpack_loop_u64) { accumulate<uint64_t, false>(source, destination, param); }
+VK_UNPACK_SIGNATURE(unpack_loop_u64) {
+  by_width<uint64_t, false, wide_low, wide_high>(source, destination, param);
+}
 
 }  // extern "C"
