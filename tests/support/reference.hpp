@@ -66,6 +66,16 @@ inline void decode_sequentially(unsigned char* memory, std::ptrdiff_t src, std::
   }
 }
 
+// The counter value a W-bit field rebuilds after `previous`: counting
+// upwards from previous + 1 to the first value with the field's low bits,
+// done in two steps rather than one at a time.
+inline uint64_t unwrap_value(uint64_t previous, uint64_t field, unsigned width) {
+  const uint64_t modulus = uint64_t{1} << width;
+  const uint64_t low = previous % modulus;
+  const uint64_t step = field > low ? field - low : field + modulus - low;
+  return previous + step;
+}
+
 inline uint64_t bits_of(double d) {
   uint64_t b;
   std::memcpy(&b, &d, 8);
