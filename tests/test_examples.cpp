@@ -33,6 +33,8 @@ std::vector<std::pair<unsigned, double>> vals(std::initializer_list<double> v) {
   return out;
 }
 
+void PrintTo(const record& r, std::ostream* os) { *os << r.name; }
+
 class Examples : public testing::TestWithParam<record> {};
 
 TEST_P(Examples, DecodesToTheKnownValues) {

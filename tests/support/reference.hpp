@@ -22,6 +22,9 @@ inline std::string name_of(const shape& s) {
   return o.str();
 }
 
+// How a test framework prints a shape: by its routine's name.
+inline void PrintTo(const shape& s, std::ostream* os) { *os << name_of(s); }
+
 inline std::size_t packed_size(const shape& s) {
   return (s.offset + std::size_t{s.count} * s.width + 7) / 8;
 }
