@@ -59,21 +59,23 @@ constexpr uint32_t unpack_table_size = unpack_first.at[33];
 constexpr uint32_t unpack_id_table_size = unpack_id_slot(9, 0);
 constexpr uint32_t unwrap_table_size = unwrap_slot(33, 0);
 
-// The routines of each line of the list, by bit offset (and signedness).
-// Width 0 has one array unpacker per count for every offset and both
-// signednesses, and one field extractor for every offset.
+// The routines of each line of the list, by bit offset (and signedness:
+// `signs` is 2 for both, 1 for unsigned fields only). Width 0 has one array
+// unpacker per count for every offset and both signednesses, and one field
+// extractor for every offset.
 struct unpack_run {
-  uint8_t width, count;
+  uint8_t width, count, signs;
   unpack_fn at[8][2];
 };
 template <typename Fn>
 struct reader_run {
   uint8_t width;
+  bool present;
   Fn at[8];
 };
 
 // The lines of the list as entries of the three lists below; each list
-// keeps the lines of its kind, and a last entry of no routine closes it
+// keeps the lines of its kind, and a last entry of no routines closes it
 // (which may then be empty).
 #undef VK_UNPACK
 #undef VK_UNPACK_UNSIGNED
@@ -85,33 +87,33 @@ struct reader_run {
 #define VK_ID_AT(W, B) &VK_ID_NAME(W, B),
 #define VK_ID0_AT(W, B) &VK_ID0_NAME,
 #define VK_UNWRAP_AT(W, B) &VK_UNWRAP_NAME(W, B),
-#define VK_UNPACK(W, N) VK_KEEP_UNPACK({W, N, {VK_EACH_OFFSET(VK_BOTH, W, N)}})
-#define VK_UNPACK_UNSIGNED(W, N) VK_KEEP_UNPACK({W, N, {VK_EACH_OFFSET(VK_UNSIGNED_ONLY, W, N)}})
-#define VK_ZERO(N) VK_KEEP_UNPACK({0, N, {VK_EACH_OFFSET(VK_ZERO_BOTH, N)}})
-#define VK_ID(W) VK_KEEP_ID({W, {VK_EACH_OFFSET(VK_ID_AT, W)}})
-#define VK_ID0() VK_KEEP_ID({0, {VK_EACH_OFFSET(VK_ID0_AT, 0)}})
-#define VK_UNWRAP(W) VK_KEEP_UNWRAP({W, {VK_EACH_OFFSET(VK_UNWRAP_AT, W)}})
+#define VK_UNPACK(W, N) VK_KEEP_UNPACK({W, N, 2, {VK_EACH_OFFSET(VK_BOTH, W, N)}})
+#define VK_UNPACK_UNSIGNED(W, N) VK_KEEP_UNPACK({W, N, 1, {VK_EACH_OFFSET(VK_UNSIGNED_ONLY, W, N)}})
+#define VK_ZERO(N) VK_KEEP_UNPACK({0, N, 2, {VK_EACH_OFFSET(VK_ZERO_BOTH, N)}})
+#define VK_ID(W) VK_KEEP_ID({W, true, {VK_EACH_OFFSET(VK_ID_AT, W)}})
+#define VK_ID0() VK_KEEP_ID({0, true, {VK_EACH_OFFSET(VK_ID0_AT, 0)}})
+#define VK_UNWRAP(W) VK_KEEP_UNWRAP({W, true, {VK_EACH_OFFSET(VK_UNWRAP_AT, W)}})
 
 #define VK_KEEP_UNPACK(...) __VA_ARGS__,
 #define VK_KEEP_ID(...)
 #define VK_KEEP_UNWRAP(...)
 constexpr unpack_run unpack_routines[] = {
 #include "routines.inc"
-    {0, 0, {}}};
+    {0, 0, 0, {}}};
 #undef VK_KEEP_UNPACK
 #undef VK_KEEP_ID
 #define VK_KEEP_UNPACK(...)
 #define VK_KEEP_ID(...) __VA_ARGS__,
 constexpr reader_run<unpack_id_fn> unpack_id_routines[] = {
 #include "routines.inc"
-    {0, {}}};
+    {0, false, {}}};
 #undef VK_KEEP_ID
 #undef VK_KEEP_UNWRAP
 #define VK_KEEP_ID(...)
 #define VK_KEEP_UNWRAP(...) __VA_ARGS__,
 constexpr reader_run<unwrap_fn> unwrap_routines[] = {
 #include "routines.inc"
-    {0, {}}};
+    {0, false, {}}};
 #undef VK_KEEP_UNPACK
 #undef VK_KEEP_ID
 #undef VK_KEEP_UNWRAP
@@ -126,42 +128,54 @@ struct table {
 void no_slot_for_this_routine() {}
 void slot_filled_twice() {}
 
+// A table being filled. Which slots are filled is kept apart from the
+// routines: whether a routine's address is null need not be a constant.
 template <typename Fn, uint32_t Size>
-constexpr void place(table<Fn, Size>& t, bool fits, uint32_t slot, Fn routine) {
-  if (routine == nullptr) return;
-  if (!fits || slot >= Size) no_slot_for_this_routine();
-  if (t.at[slot] != nullptr) slot_filled_twice();
-  t.at[slot] = routine;
-}
+struct builder {
+  table<Fn, Size> t{};
+  bool filled[Size]{};
+
+  constexpr void place(bool fits, uint32_t slot, Fn routine) {
+    if (!fits || slot >= Size) no_slot_for_this_routine();
+    if (filled[slot]) slot_filled_twice();
+    filled[slot] = true;
+    t.at[slot] = routine;
+  }
+};
 
 constexpr table<unpack_fn, unpack_table_size> make_unpack_table() {
-  table<unpack_fn, unpack_table_size> t{};
+  builder<unpack_fn, unpack_table_size> b{};
   for (const unpack_run& r : unpack_routines) {
     const bool fits = r.width <= 32 && r.count >= 1 && r.count <= unpack_count_limit[r.width];
-    for (uint32_t b = 0; b < 8; ++b) {
-      for (uint32_t s = 0; s < 2; ++s)
-        place(t, fits, unpack_slot(r.width, r.count, b, s), r.at[b][s]);
+    for (uint32_t offset = 0; offset < 8; ++offset) {
+      for (uint32_t s = 0; s < r.signs; ++s) {
+        b.place(fits, unpack_slot(r.width, r.count, offset, s), r.at[offset][s]);
+      }
     }
   }
-  return t;
+  return b.t;
 }
 
 constexpr table<unpack_id_fn, unpack_id_table_size> make_unpack_id_table() {
-  table<unpack_id_fn, unpack_id_table_size> t{};
+  builder<unpack_id_fn, unpack_id_table_size> b{};
   for (const reader_run<unpack_id_fn>& r : unpack_id_routines) {
-    for (uint32_t b = 0; b < 8; ++b) place(t, r.width <= 8, unpack_id_slot(r.width, b), r.at[b]);
+    if (!r.present) continue;
+    for (uint32_t offset = 0; offset < 8; ++offset) {
+      b.place(r.width <= 8, unpack_id_slot(r.width, offset), r.at[offset]);
+    }
   }
-  return t;
+  return b.t;
 }
 
 constexpr table<unwrap_fn, unwrap_table_size> make_unwrap_table() {
-  table<unwrap_fn, unwrap_table_size> t{};
+  builder<unwrap_fn, unwrap_table_size> b{};
   for (const reader_run<unwrap_fn>& r : unwrap_routines) {
-    for (uint32_t b = 0; b < 8; ++b) {
-      place(t, r.width >= 8 && r.width <= 32, unwrap_slot(r.width, b), r.at[b]);
+    if (!r.present) continue;
+    for (uint32_t offset = 0; offset < 8; ++offset) {
+      b.place(r.width >= 8 && r.width <= 32, unwrap_slot(r.width, offset), r.at[offset]);
     }
   }
-  return t;
+  return b.t;
 }
 
 constexpr auto unpack_table = make_unpack_table();
