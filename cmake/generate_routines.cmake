@@ -1,30 +1,24 @@
-# Turns src/routines.list into the include files that define every routine
-# and lay out the lookup tables.
+# Turns src/routines.list into the list of routines each source compiles,
+# and the translation units of the array unpackers.
 #
 #   cmake -DLIST=<routines.list> -DOUT=<dir> -P generate_routines.cmake
 #
 # Writes into OUT:
-#   <source>.inc       the routines of one source file, one macro line each
-#   routines.inc       every routine once (for declarations)
-#   unpack_table.inc   the array unpacker table in slot order
-#   count_limits.inc   the count limit of each width 0-32
-#   id_table.inc       the field extractor table
-#   unwrap_table.inc   the counter unwrapper table
-# A file is rewritten only when its contents change.
+#   <source>.inc       the routines of one source, one macro line for each
+#                      width and count (or width, for the readers); the
+#                      macros are in src/common/routine_macros.hpp
+#   routines.inc       every source's lines, for the declarations and the
+#                      lookup tables (src/lookup/lookup.cpp)
+#   unpackers/<source>.cpp
+#                      the translation unit of each array source
+# A file is rewritten only when its contents change. Where each routine lies
+# in the tables, and which counts a width's table has room for, is fixed in
+# src/lookup/lookup.cpp alone.
 
 cmake_minimum_required(VERSION 3.25)
 
 include("${CMAKE_CURRENT_LIST_DIR}/routine_list.cmake")
 velkrona_read_routine_list("${LIST}")
-
-# The largest count with a routine of its own, widths 0 to 32: constants of
-# the module, which fix where every slot lies. A slot that no line of the
-# list fills stays null.
-set(max_width 32)
-set(count_limits 8 8 8 8 8 8 8 8 64 8 51 8 42 8 36 8 64 8 28 8 25 8 23 8 42 8 19 8 18 8 17 8 32)
-foreach(w RANGE 0 ${max_width})
-  list(GET count_limits ${w} limit_${w})
-endforeach()
 
 set(all "")
 set(sources "")
@@ -44,39 +38,27 @@ foreach(line IN LISTS VK_LINES)
     velkrona_expand("${counts}" count_list)
     foreach(w IN LISTS width_list)
       foreach(n IN LISTS count_list)
-        if(w GREATER max_width OR n GREATER limit_${w})
-          message(FATAL_ERROR "routines.list: width ${w} has no slot for ${n} values")
-        endif()
-        set(have_${w}_${n} TRUE)
         if(w EQUAL 0)
           string(APPEND text "VK_ZERO(${n})\n")
+        elseif(w EQUAL 1)
+          # A signed one-bit field has no routine of its own.
+          string(APPEND text "VK_UNPACK_UNSIGNED(${w}, ${n})\n")
         else()
-          foreach(b RANGE 0 7)
-            string(APPEND text "VK_UNPACK(u, ${w}, ${n}, ${b})\n")
-            if(NOT w EQUAL 1)
-              string(APPEND text "VK_UNPACK(s, ${w}, ${n}, ${b})\n")
-            endif()
-          endforeach()
+          string(APPEND text "VK_UNPACK(${w}, ${n})\n")
         endif()
       endforeach()
     endforeach()
   elseif(family STREQUAL "id")
     foreach(w IN LISTS width_list)
-      set(have_id_${w} TRUE)
       if(w EQUAL 0)
         string(APPEND text "VK_ID0()\n")
       else()
-        foreach(b RANGE 0 7)
-          string(APPEND text "VK_ID(${w}, ${b})\n")
-        endforeach()
+        string(APPEND text "VK_ID(${w})\n")
       endif()
     endforeach()
   elseif(family STREQUAL "unwrap")
     foreach(w IN LISTS width_list)
-      set(have_unwrap_${w} TRUE)
-      foreach(b RANGE 0 7)
-        string(APPEND text "VK_UNWRAP(${w}, ${b})\n")
-      endforeach()
+      string(APPEND text "VK_UNWRAP(${w})\n")
     endforeach()
   else()
     message(FATAL_ERROR "routines.list: unknown family '${family}'")
@@ -96,58 +78,13 @@ function(velkrona_write name text)
   file(WRITE "${path}" "${text}")
 endfunction()
 
-file(MAKE_DIRECTORY "${OUT}")
+file(MAKE_DIRECTORY "${OUT}/unpackers")
 set(banner "// Generated from routines.list; do not edit.\n")
 foreach(source IN LISTS sources)
   velkrona_write("${source}.inc" "${banner}${body_${source}}")
 endforeach()
 velkrona_write("routines.inc" "${banner}${all}")
-
-# The array table: sub-tables of widths 0-32 in ascending order; within one,
-# slot ((count - 1) * 8 + offset) * 2 + signed.
-set(table "")
-set(limits "")
-foreach(w RANGE 0 ${max_width})
-  string(APPEND limits "${limit_${w}},\n")
-  foreach(n RANGE 1 ${limit_${w}})
-    foreach(b RANGE 0 7)
-      if(NOT have_${w}_${n})
-        string(APPEND table "VK_NONE\nVK_NONE\n")
-      elseif(w EQUAL 0)
-        string(APPEND table "VK_SLOT(unpack_zero_x${n})\nVK_SLOT(unpack_zero_x${n})\n")
-      elseif(w EQUAL 1)
-        string(APPEND table "VK_SLOT(unpack_u1_x${n}_at${b})\nVK_NONE\n")
-      else()
-        string(APPEND table "VK_SLOT(unpack_u${w}_x${n}_at${b})\nVK_SLOT(unpack_s${w}_x${n}_at${b})\n")
-      endif()
-    endforeach()
-  endforeach()
+foreach(source IN LISTS VK_ARRAY_SOURCES)
+  velkrona_write("unpackers/${source}.cpp"
+    "${banner}#include \"unpackers/unpack.hpp\"\n#include \"${source}.inc\"\n")
 endforeach()
-velkrona_write("unpack_table.inc" "${banner}${table}")
-velkrona_write("count_limits.inc" "${banner}${limits}")
-
-set(ids "")
-foreach(w RANGE 0 8)
-  foreach(b RANGE 0 7)
-    if(NOT have_id_${w})
-      string(APPEND ids "VK_NONE\n")
-    elseif(w EQUAL 0)
-      string(APPEND ids "VK_SLOT(unpack_id_0)\n")
-    else()
-      string(APPEND ids "VK_SLOT(unpack_id_${w}_at${b})\n")
-    endif()
-  endforeach()
-endforeach()
-velkrona_write("id_table.inc" "${banner}${ids}")
-
-set(unwraps "")
-foreach(w RANGE 8 32)
-  foreach(b RANGE 0 7)
-    if(have_unwrap_${w})
-      string(APPEND unwraps "VK_SLOT(unwrap_${w}_at${b})\n")
-    else()
-      string(APPEND unwraps "VK_NONE\n")
-    endif()
-  endforeach()
-endforeach()
-velkrona_write("unwrap_table.inc" "${banner}${unwraps}")

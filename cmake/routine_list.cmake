@@ -1,11 +1,16 @@
 # Reading src/routines.list, shared by the build and the generator.
 
-# Sets VK_LINES to one "family|source|widths|counts" entry per range and
-# VK_SOURCES to the source names in order of first appearance.
+# Sets VK_LINES to one "family|source|widths|counts" entry per range,
+# VK_SOURCES to the source names in order of first appearance, and
+# VK_ARRAY_SOURCES and VK_READER_SOURCES to those of the array unpackers
+# (translation units generated at build time) and of the readers (written by
+# hand in src/readers/).
 macro(velkrona_read_routine_list path)
   file(STRINGS "${path}" _vk_raw)
   set(VK_LINES "")
   set(VK_SOURCES "")
+  set(VK_ARRAY_SOURCES "")
+  set(VK_READER_SOURCES "")
   foreach(_vk_line IN LISTS _vk_raw)
     string(REGEX REPLACE "#.*" "" _vk_line "${_vk_line}")
     string(STRIP "${_vk_line}" _vk_line)
@@ -19,9 +24,18 @@ macro(velkrona_read_routine_list path)
     endif()
     list(JOIN _vk_fields "|" _vk_entry)
     list(APPEND VK_LINES "${_vk_entry}")
+    list(GET _vk_fields 0 _vk_family)
     list(GET _vk_fields 1 _vk_source)
     if(NOT _vk_source IN_LIST VK_SOURCES)
       list(APPEND VK_SOURCES "${_vk_source}")
+      if(_vk_family STREQUAL "array")
+        list(APPEND VK_ARRAY_SOURCES "${_vk_source}")
+      else()
+        list(APPEND VK_READER_SOURCES "${_vk_source}")
+      endif()
+    elseif(_vk_family STREQUAL "array" AND NOT _vk_source IN_LIST VK_ARRAY_SOURCES
+           OR NOT _vk_family STREQUAL "array" AND _vk_source IN_LIST VK_ARRAY_SOURCES)
+      message(FATAL_ERROR "routines.list: '${_vk_source}' mixes array unpackers and readers")
     endif()
   endforeach()
 endmacro()

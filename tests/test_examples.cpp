@@ -33,6 +33,8 @@ std::vector<std::pair<unsigned, double>> vals(std::initializer_list<double> v) {
   return out;
 }
 
+void PrintTo(const record& r, std::ostream* os) { *os << r.name; }
+
 class Examples : public testing::TestWithParam<record> {};
 
 TEST_P(Examples, DecodesToTheKnownValues) {
@@ -40,23 +42,25 @@ TEST_P(Examples, DecodesToTheKnownValues) {
   const vt::shape s{r.width, r.count, r.offset, r.is_signed};
   const std::size_t size = vt::packed_size(s);
   vt::guarded memory(size + 64);
-  unsigned char* src = memory.tail(size);
-  std::memset(src, 0, size);
-  for (auto [i, b] : r.bytes) {
-    ASSERT_LT(i, size);
-    src[i] = b;
-  }
   unpack_param word = 0;
   const unpack_fn f = vt::lib().find_unpack(r.count, r.width, r.is_signed, r.offset, &word);
   ASSERT_NE(f, nullptr);
-  std::vector<double> out(r.count + 1, 7.0);
-  f(src, out.data(), word);
   std::vector<double> want(r.count, 0.0);
   for (auto [i, v] : r.values) want[i] = v;
-  for (unsigned i = 0; i < r.count; ++i) {
-    EXPECT_EQ(vt::bits_of(out[i]), vt::bits_of(want[i])) << "element " << i << ": " << out[i];
+  // The record ends at the last readable byte, then begins at the first.
+  for (unsigned char* src : {memory.tail(size), memory.head()}) {
+    std::memset(src, 0, size);
+    for (auto [i, b] : r.bytes) {
+      ASSERT_LT(i, size);
+      src[i] = b;
+    }
+    std::vector<double> out(r.count + 1, 7.0);
+    f(src, out.data(), word);
+    for (unsigned i = 0; i < r.count; ++i) {
+      EXPECT_EQ(vt::bits_of(out[i]), vt::bits_of(want[i])) << "element " << i << ": " << out[i];
+    }
+    EXPECT_EQ(out[r.count], 7.0);
   }
-  EXPECT_EQ(out[r.count], 7.0);
 }
 
 std::string name_of(const testing::TestParamInfo<record>& info) { return info.param.name; }
@@ -253,17 +257,18 @@ TEST(Examples, RecordsOfNineToThirtyOneBitFields) {
     }
     ASSERT_EQ(bytes.size(), vt::packed_size(s)) << r.routine;
     vt::guarded memory(bytes.size() + 64);
-    unsigned char* src = memory.tail(bytes.size());
-    std::memcpy(src, bytes.data(), bytes.size());
     unpack_param word = 0;
     const unpack_fn f = vt::lib().find_unpack(n, w, s.is_signed, b, &word);
     ASSERT_NE(f, nullptr) << r.routine;
-    std::vector<double> out(n);
-    f(src, out.data(), word);
-    for (unsigned i = 0; i < n; ++i) {
-      if (std::isnan(r.values[i])) continue;
-      EXPECT_EQ(vt::bits_of(out[i]), vt::bits_of(r.values[i]))
-          << r.routine << " on " << r.bytes << " element " << i << ": " << out[i];
+    for (unsigned char* src : {memory.tail(bytes.size()), memory.head()}) {
+      std::memcpy(src, bytes.data(), bytes.size());
+      std::vector<double> out(n);
+      f(src, out.data(), word);
+      for (unsigned i = 0; i < n; ++i) {
+        if (std::isnan(r.values[i])) continue;
+        EXPECT_EQ(vt::bits_of(out[i]), vt::bits_of(r.values[i]))
+            << r.routine << " on " << r.bytes << " element " << i << ": " << out[i];
+      }
     }
   }
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
+#include <string>
 
 #include "support/library.hpp"
 #include "support/shapes.hpp"
@@ -28,6 +30,40 @@ struct lookup_case {
   int32_t count, width, is_signed, offset;
   enum { null, table, zero, s32, u32, s64, u64 } expect;
 };
+
+const char* const expectations[] = {"null",
+                                    "a table routine",
+                                    "unpack_loop_zero",
+                                    "unpack_loop_s32",
+                                    "unpack_loop_u32",
+                                    "unpack_loop_s64",
+                                    "unpack_loop_u64"};
+
+void PrintTo(const lookup_case& c, std::ostream* os) {
+  *os << "find_unpack(" << c.count << ", " << c.width << ", " << c.is_signed << ", " << c.offset
+      << ") expecting " << expectations[c.expect];
+}
+
+// The request as a shape (u12_x31_at0), with m for a minus sign and any
+// signedness flag other than 0 or 1 spelled out.
+std::string case_name(const testing::TestParamInfo<lookup_case>& info) {
+  const lookup_case& c = info.param;
+  std::ostringstream name;
+  const auto number = [&name](int32_t v) -> std::ostringstream& {
+    if (v < 0) name << 'm';
+    name << (v < 0 ? -int64_t{v} : int64_t{v});
+    return name;
+  };
+  name << (c.is_signed != 0 ? 's' : 'u');
+  number(c.width) << "_x";
+  number(c.count) << "_at";
+  number(c.offset);
+  if (c.is_signed != 0 && c.is_signed != 1) {
+    name << "_signed";
+    number(c.is_signed);
+  }
+  return name.str();
+}
 
 class Lookup : public testing::TestWithParam<lookup_case> {};
 
@@ -79,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         L{100, 58, 1, 0, L::null}, L{1, -1, 0, 0, L::null}, L{1, 256, 0, 0, L::null},
         L{1, 256 + 8, 0, 0, L::null},
         // signed one-bit fields have no routine of their own
-        L{1, 1, 1, 0, L::null}, L{8, 1, 1, 7, L::null}, L{8, 1, -1, 3, L::null}));
+        L{1, 1, 1, 0, L::null}, L{8, 1, 1, 7, L::null}, L{8, 1, -1, 3, L::null}),
+    case_name);
 
 TEST(Lookup, AnyNonzeroSignednessSelectsTheSignedRoutine) {
   const auto& l = vt::lib();

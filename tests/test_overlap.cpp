@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
+#include <string>
 
 #include "support/library.hpp"
 #include "support/reference.hpp"
@@ -56,6 +58,10 @@ class Overlap : public testing::TestWithParam<shape> {};
 
 TEST_P(Overlap, EveryLayoutGivesTheSequentialResult) { sweep_all_layouts(GetParam(), 17); }
 
+std::string shape_name(const testing::TestParamInfo<shape>& info) {
+  return vt::name_of(info.param);
+}
+
 // 8-bit: straight-line, and both paths of the overlap-tested shapes, at the
 // counts where their plans change.
 INSTANTIATE_TEST_SUITE_P(
@@ -69,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                     shape{8, 14, 7, false}, shape{8, 27, 2, false}, shape{8, 36, 3, false},
                     shape{8, 37, 3, false}, shape{8, 51, 4, false}, shape{8, 64, 7, false},
                     shape{8, 12, 1, true}, shape{8, 13, 6, true}, shape{8, 23, 4, true},
-                    shape{8, 35, 5, true}, shape{8, 41, 2, true}, shape{8, 64, 7, true}));
+                    shape{8, 35, 5, true}, shape{8, 41, 2, true}, shape{8, 64, 7, true}),
+    shape_name);
 
 // 16-bit: straight-line at offset 0 and at an odd offset, block loops, pair
 // loops, eight-field loops with their tails.
@@ -80,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Sixteen, Overlap,
                                          shape{16, 32, 0, true}, shape{16, 35, 0, false},
                                          shape{16, 48, 0, true}, shape{16, 58, 0, false},
                                          shape{16, 62, 0, true}, shape{16, 31, 0, true},
-                                         shape{16, 47, 0, false}, shape{16, 61, 0, true}));
+                                         shape{16, 47, 0, false}, shape{16, 61, 0, true}),
+                         shape_name);
 
 // Narrow and wide widths: straight-line everywhere; a few per width.
 INSTANTIATE_TEST_SUITE_P(
@@ -92,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                     shape{32, 32, 7, true}, shape{18, 28, 3, true}, shape{20, 25, 5, false},
                     shape{22, 23, 6, true}, shape{26, 19, 7, false}, shape{28, 18, 5, true},
                     shape{30, 17, 3, false}, shape{9, 8, 1, true}, shape{31, 8, 7, false},
-                    shape{27, 8, 6, true}));
+                    shape{27, 8, 6, true}),
+    shape_name);
 
 // Zero-width routines write zeros and read nothing, in any layout.
 TEST(Overlap, ZeroFill) { sweep_all_layouts(shape{0, 8, 0, false}, 3); }
@@ -104,6 +113,11 @@ struct in_place {
   unsigned char fill;
   std::vector<double> want;
 };
+
+void PrintTo(const in_place& c, std::ostream* os) {
+  *os << vt::name_of(c.s) << " with destination - source = " << c.d << " over bytes 0x" << std::hex
+      << int{c.fill};
+}
 
 class InPlace : public testing::TestWithParam<in_place> {};
 
@@ -137,6 +151,12 @@ INSTANTIATE_TEST_SUITE_P(
         in_place{{8, 40, 0, true}, 39, 0xFF, then(std::vector<double>(39, -1.0), 1, 0.0)},
         in_place{{8, 16, 0, true}, 15, 0x80, then(std::vector<double>(15, -128.0), 1, 0.0)},
         in_place{{8, 20, 1, false}, 20, 0xFF, then(std::vector<double>(19, 255.0), 1, 254.0)},
-        in_place{{8, 20, 7, true}, 20, 0xFF, then(std::vector<double>(19, -1.0), 1, -128.0)}));
+        in_place{{8, 20, 7, true}, 20, 0xFF, then(std::vector<double>(19, -1.0), 1, -128.0)}),
+    [](const testing::TestParamInfo<in_place>& info) {
+      std::ostringstream name;
+      name << vt::name_of(info.param.s) << "_d" << info.param.d << "_over" << std::hex
+           << std::uppercase << int{info.param.fill};
+      return name.str();
+    });
 
 }  // namespace

@@ -14,19 +14,20 @@ uint64_t field_of(const unsigned char* src, unsigned width, unsigned offset) {
 }
 
 // Each extractor on every value of the two bytes a field can touch, with the
-// field's last byte the last readable one.
+// field's last byte the last readable one, and with its first byte the first.
 TEST(FieldExtractors, EveryWidthAndOffsetOnEveryByteValue) {
   vt::guarded memory(64);
   for (unsigned w = 0; w <= 8; ++w) {
     for (unsigned b = 0; b < 8; ++b) {
       const unpack_id_fn f = vt::lib().find_unpack_id(w, b);
       const std::size_t span = (b + w + 7) / 8;
-      unsigned char* src = memory.tail(span == 0 ? 1 : span);
-      for (unsigned v = 0; v < 65536; ++v) {
+      for (unsigned v = 0; v < 2 * 65536; ++v) {
+        unsigned char* src = v < 65536 ? memory.tail(span == 0 ? 1 : span) : memory.head();
         src[0] = static_cast<unsigned char>(v >> 8);
         if (span == 2) src[1] = static_cast<unsigned char>(v);
         if (span < 2 && (v & 0xFF) != 0) continue;
-        ASSERT_EQ(f(src), field_of(src, w, b)) << "width " << w << " offset " << b << " v " << v;
+        ASSERT_EQ(f(src), field_of(src, w, b)) << "width " << w << " offset " << b << " v "
+                                               << v % 65536 << (v < 65536 ? "" : " at head");
       }
     }
   }
@@ -51,15 +52,6 @@ TEST(FieldExtractors, KnownFields) {
   }
 }
 
-uint64_t reference_unwrap(uint64_t previous, uint64_t field, unsigned width) {
-  // Count upwards from previous + 1 to the first value with the field's low
-  // bits; done in two steps rather than one at a time.
-  const uint64_t modulus = uint64_t{1} << width;
-  const uint64_t low = previous % modulus;
-  const uint64_t step = field > low ? field - low : field + modulus - low;
-  return previous + step;
-}
-
 void put_field(unsigned char* src, std::size_t span, unsigned width, unsigned offset,
                uint64_t field, std::mt19937_64& rng) {
   for (std::size_t i = 0; i < span; ++i) src[i] = static_cast<unsigned char>(rng());
@@ -81,8 +73,8 @@ TEST(CounterUnwrappers, EveryWidthAndOffsetAgainstTheReference) {
     for (unsigned b = 0; b < 8; ++b) {
       const unwrap_fn f = vt::lib().find_unwrap(w, b);
       const std::size_t span = (b + w + 7) / 8;
-      unsigned char* src = memory.tail(span);
       for (int k = 0; k < 3000; ++k) {
+        unsigned char* src = k % 2 == 0 ? memory.tail(span) : memory.head();
         uint64_t previous = rng();
         if (k % 3 == 1) previous = (previous & ~mask) | (previous & 3);  // low bits near zero
         if (k % 3 == 2) previous |= mask - (previous & 3);               // near the wrap
@@ -91,7 +83,7 @@ TEST(CounterUnwrappers, EveryWidthAndOffsetAgainstTheReference) {
         if (k % 7 == 0) field = (previous + 1) & mask;
         put_field(src, span, w, b, field, rng);
         ASSERT_EQ(field_of(src, w, b), field);
-        ASSERT_EQ(f(src, previous), reference_unwrap(previous, field, w))
+        ASSERT_EQ(f(src, previous), vt::unwrap_value(previous, field, w))
             << "width " << w << " offset " << b << " previous " << previous << " field " << field;
       }
     }
@@ -124,12 +116,14 @@ TEST(CounterUnwrappers, EdgeCases) {
 
 TEST(CounterUnwrappers, ReadOnlyTheFieldsBytes) {
   vt::guarded memory(64);
-  unsigned char* five = memory.tail(5);
-  std::memset(five, 0xFF, 5);
-  EXPECT_EQ(vt::lib().find_unwrap(32, 7)(five, 0), 0xFFFF'FFFFu);
-  unsigned char* one = memory.tail(1);
-  one[0] = 0x10;
-  EXPECT_EQ(vt::lib().find_unwrap(8, 0)(one, 0x0F), 0x10u);
+  for (unsigned char* five : {memory.tail(5), memory.head()}) {
+    std::memset(five, 0xFF, 5);
+    EXPECT_EQ(vt::lib().find_unwrap(32, 7)(five, 0), 0xFFFF'FFFFu);
+  }
+  for (unsigned char* one : {memory.tail(1), memory.head()}) {
+    one[0] = 0x10;
+    EXPECT_EQ(vt::lib().find_unwrap(8, 0)(one, 0x0F), 0x10u);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Every routine against the reference decoder: each table slot and the
 // generic routines, on random, all-ones and all-zeros records that end at
-// the last readable byte of memory, with canaries around the destination.
+// the last readable byte of memory or begin at the first, with canaries
+// around the destination.
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -19,6 +20,10 @@ constexpr unsigned char canary = 0xCD;
 
 enum class fill { random, ones, zeros };
 
+// Where the record lies: its last byte the last readable one, or its first
+// byte the first.
+enum class at { tail, head };
+
 void fill_record(unsigned char* p, std::size_t n, fill f, std::mt19937& rng) {
   for (std::size_t i = 0; i < n; ++i) {
     p[i] = f == fill::ones ? 0xFF : f == fill::zeros ? 0x00 : static_cast<unsigned char>(rng());
@@ -26,12 +31,11 @@ void fill_record(unsigned char* p, std::size_t n, fill f, std::mt19937& rng) {
 }
 
 // Decodes one record with `f` and compares it bit for bit with the reference.
-// The record's last byte is the last readable byte; `misalign` shifts the
-// destination off 8-byte alignment.
-void check(unpack_fn f, const shape& s, unpack_param word, const vt::guarded& source, fill how,
-           unsigned misalign, std::mt19937& rng) {
+// `misalign` shifts the destination off 8-byte alignment.
+void check(unpack_fn f, const shape& s, unpack_param word, const vt::guarded& source, at where,
+           fill how, unsigned misalign, std::mt19937& rng) {
   const std::size_t size = vt::packed_size(s);
-  unsigned char* src = source.tail(size);
+  unsigned char* src = where == at::tail ? source.tail(size) : source.head();
   fill_record(src, size, how, rng);
   const std::vector<double> want = vt::decode(src, s);
 
@@ -43,7 +47,8 @@ void check(unpack_fn f, const shape& s, unpack_param word, const vt::guarded& so
     double got;
     std::memcpy(&got, dst + 8 * std::size_t{i}, 8);
     if (vt::bits_of(got) != vt::bits_of(want[i])) {
-      ADD_FAILURE() << vt::name_of(s) << " element " << i << ": got " << got << " want " << want[i];
+      ADD_FAILURE() << vt::name_of(s) << (where == at::tail ? "" : " at head") << " element " << i
+                    << ": got " << got << " want " << want[i];
       return;
     }
   }
@@ -66,9 +71,10 @@ TEST(Sweep, EveryTableSlotMatchesTheReference) {
     // Routines made for one shape ignore the word: hand them zero, all
     // ones or noise.
     const unpack_param noise = index % 3 == 0 ? 0 : index % 3 == 1 ? ~uint64_t{0} : rng();
-    for (fill how : {fill::random, fill::random, fill::ones, fill::zeros}) {
-      check(f, s, noise, source, how, index % 8, rng);
-    }
+    check(f, s, noise, source, at::tail, fill::random, index % 8, rng);
+    check(f, s, noise, source, at::head, fill::random, index % 8, rng);
+    check(f, s, noise, source, at::tail, fill::ones, index % 8, rng);
+    check(f, s, noise, source, at::head, fill::zeros, index % 8, rng);
     ++index;
     if (HasFailure()) return;
   }
@@ -82,7 +88,8 @@ TEST(Sweep, WidthZeroReadsNothing) {
     const unpack_fn f = vt::lib().find_unpack(n, 0, 0, 0, &word);
     double out[9];
     for (double& d : out) d = -1.0;
-    f(source.limit(), out, 0);  // the first inaccessible byte
+    f(source.limit(), out, 0);     // the first inaccessible byte past the end
+    f(source.head() - 1, out, 0);  // the last inaccessible byte before the start
     f(nullptr, out, 0);
     for (unsigned i = 0; i < n; ++i) EXPECT_EQ(vt::bits_of(out[i]), 0u);
     EXPECT_EQ(out[n], -1.0);
@@ -104,8 +111,10 @@ TEST(Sweep, GenericRoutinesMatchTheReferenceAtEveryWidthAndOffset) {
         const unsigned beyond = w <= 32 ? vt::count_limit(w) + 1 : 2;
         for (unsigned n : {1u, beyond, 200u}) {
           const shape s{w, n, b, sign};
-          for (fill how : {fill::random, fill::ones, fill::zeros}) {
-            check(generic_for(s), s, vt::param_word(s), source, how, (w + b) % 8, rng);
+          for (at where : {at::tail, at::head}) {
+            for (fill how : {fill::random, fill::ones, fill::zeros}) {
+              check(generic_for(s), s, vt::param_word(s), source, where, how, (w + b) % 8, rng);
+            }
           }
         }
       }
@@ -121,7 +130,8 @@ TEST(Sweep, GenericRoutinesDecodeTheLargestCount) {
     for (unsigned b : {0u, 1u, 7u}) {
       for (bool sign : {false, true}) {
         const shape s{w, 65535, b, sign};
-        check(generic_for(s), s, vt::param_word(s), source, fill::random, b, rng);
+        check(generic_for(s), s, vt::param_word(s), source, sign ? at::head : at::tail,
+              fill::random, b, rng);
       }
     }
   }
@@ -138,7 +148,7 @@ TEST(Sweep, WideFieldsRoundInTheCurrentRoundingMode) {
         for (bool sign : {false, true}) {
           const shape s{w, 40, b, sign};
           for (fill how : {fill::random, fill::random, fill::ones}) {
-            check(generic_for(s), s, vt::param_word(s), source, how, 0, rng);
+            check(generic_for(s), s, vt::param_word(s), source, at::tail, how, 0, rng);
           }
         }
       }

@@ -1,4 +1,6 @@
-// The one field step every fixed-shape routine is built from.
+// The field step that the fixed-shape routines apply field by field; the
+// 8-bit vector passes (eight.hpp) make several fields at once instead, and
+// the width-0 routines read no field at all.
 //
 // A field of width W that starts at stream bit P lies in the bytes
 // P / 8 .. P / 8 + span - 1. The step loads exactly those bytes (a byte two

@@ -27,13 +27,13 @@ VK_INLINE uint64_t unwrap(const unsigned char* source, uint64_t previous) {
 }  // namespace velkrona
 
 #define VK_ID0()                            \
-  extern "C" VK_ID_SIGNATURE(unpack_id_0) { \
+  extern "C" VK_ID_SIGNATURE(VK_ID0_NAME) { \
     (void)source;                           \
     return 0;                               \
   }
-#define VK_ID(W, B) \
+#define VK_ID_ONE(W, B) \
   extern "C" VK_ID_SIGNATURE(VK_ID_NAME(W, B)) { return ::velkrona::extract<W, B>(source); }
-#define VK_UNWRAP(W, B)                                  \
+#define VK_UNWRAP_ONE(W, B)                              \
   extern "C" VK_UNWRAP_SIGNATURE(VK_UNWRAP_NAME(W, B)) { \
     return ::velkrona::unwrap<W, B>(source, previous);   \
   }

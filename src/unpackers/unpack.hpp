@@ -1,6 +1,7 @@
 // The array unpacker made for one shape: width W, count N, bit offset B and
-// signedness. Each family picks its shape here; every routine in the tables
-// is an instantiation of `unpack`.
+// signedness. Each family picks its shape here; every array unpacker in the
+// tables is an instantiation of `unpack`, except those of width 0, which are
+// instantiations of `zero_fill`.
 #pragma once
 
 #include "../common/baseline.hpp"
@@ -31,7 +32,7 @@ VK_INLINE void zero_fill(unsigned char* out) {
 
 }  // namespace velkrona
 
-#define VK_UNPACK(S, W, N, B)                                                                  \
+#define VK_UNPACK_ONE(S, W, N, B)                                                              \
   extern "C" VK_UNPACK_SIGNATURE(VK_UNPACK_NAME(S, W, N, B)) {                                 \
     (void)param;                                                                               \
     ::velkrona::unpack<W, N, B, VK_SIGNED_##S>(source,                                         \

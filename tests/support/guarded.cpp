@@ -33,27 +33,32 @@ std::size_t page_size() {
 guarded::guarded(std::size_t capacity) {
   const std::size_t page = page_size();
   capacity_ = (capacity + page - 1) / page * page;
-  mapped_ = capacity_ + page;
+  mapped_ = page + capacity_ + page;
 #if defined(_WIN32)
   void* p = VirtualAlloc(nullptr, mapped_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
   if (!p) fail("VirtualAlloc");
+  mapping_ = static_cast<unsigned char*>(p);
   DWORD old;
-  if (!VirtualProtect(static_cast<unsigned char*>(p) + capacity_, page, PAGE_NOACCESS, &old))
+  if (!VirtualProtect(mapping_, page, PAGE_NOACCESS, &old) ||
+      !VirtualProtect(mapping_ + page + capacity_, page, PAGE_NOACCESS, &old))
     fail("VirtualProtect");
 #else
   void* p = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) fail("mmap");
-  if (mprotect(static_cast<unsigned char*>(p) + capacity_, page, PROT_NONE) != 0) fail("mprotect");
+  mapping_ = static_cast<unsigned char*>(p);
+  if (mprotect(mapping_, page, PROT_NONE) != 0 ||
+      mprotect(mapping_ + page + capacity_, page, PROT_NONE) != 0)
+    fail("mprotect");
 #endif
-  base_ = static_cast<unsigned char*>(p);
+  base_ = mapping_ + page;
   limit_ = base_ + capacity_;
 }
 
 guarded::~guarded() {
 #if defined(_WIN32)
-  VirtualFree(base_, 0, MEM_RELEASE);
+  VirtualFree(mapping_, 0, MEM_RELEASE);
 #else
-  munmap(base_, mapped_);
+  munmap(mapping_, mapped_);
 #endif
 }
 

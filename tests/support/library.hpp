@@ -6,10 +6,11 @@
 
 namespace vt {
 
+// The lookups with the types the public header gives them.
 struct library {
-  unpack_fn (*find_unpack)(int32_t, int32_t, int32_t, int32_t, unpack_param*);
-  unpack_id_fn (*find_unpack_id)(int32_t, int32_t);
-  unwrap_fn (*find_unwrap)(int32_t, int32_t);
+  decltype(&::find_unpack) find_unpack;
+  decltype(&::find_unpack_id) find_unpack_id;
+  decltype(&::find_unwrap) find_unwrap;
 };
 
 // Loads the library once; aborts the test program if it cannot.

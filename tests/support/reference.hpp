@@ -22,6 +22,9 @@ inline std::string name_of(const shape& s) {
   return o.str();
 }
 
+// How a test framework prints a shape: by its routine's name.
+inline void PrintTo(const shape& s, std::ostream* os) { *os << name_of(s); }
+
 inline std::size_t packed_size(const shape& s) {
   return (s.offset + std::size_t{s.count} * s.width + 7) / 8;
 }
@@ -64,6 +67,16 @@ inline void decode_sequentially(unsigned char* memory, std::ptrdiff_t src, std::
     const double v = field_double(memory + src, s, i);
     std::memcpy(memory + dst + 8 * static_cast<std::ptrdiff_t>(i), &v, 8);
   }
+}
+
+// The counter value a W-bit field rebuilds after `previous`: counting
+// upwards from previous + 1 to the first value with the field's low bits,
+// done in two steps rather than one at a time.
+inline uint64_t unwrap_value(uint64_t previous, uint64_t field, unsigned width) {
+  const uint64_t modulus = uint64_t{1} << width;
+  const uint64_t low = previous % modulus;
+  const uint64_t step = field > low ? field - low : field + modulus - low;
+  return previous + step;
 }
 
 inline uint64_t bits_of(double d) {

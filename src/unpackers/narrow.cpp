@@ -1,2 +1,0 @@
-#include "unpack.hpp"
-#include "narrow.inc"

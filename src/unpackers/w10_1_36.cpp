@@ -1,2 +1,0 @@
-#include "unpack.hpp"
-#include "w10_1_36.inc"

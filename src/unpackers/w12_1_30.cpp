@@ -1,2 +1,0 @@
-#include "unpack.hpp"
-#include "w12_1_30.inc"

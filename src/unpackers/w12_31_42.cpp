@@ -1,2 +1,0 @@
-#include "unpack.hpp"
-#include "w12_31_42.inc"

@@ -1,2 +1,0 @@
-#include "unpack.hpp"
-#include "w14_1_25.inc"

@@ -1,2 +1,0 @@
-#include "unpack.hpp"
-#include "w16_32_45.inc"

@@ -1,2 +1,0 @@
-#include "unpack.hpp"
-#include "w16_46_55.inc"

@@ -1,2 +1,0 @@
-#include "unpack.hpp"
-#include "w24_1_24.inc"

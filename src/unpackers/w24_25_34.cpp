@@ -1,2 +1,0 @@
-#include "unpack.hpp"
-#include "w24_25_34.inc"

@@ -1,2 +1,0 @@
-#include "unpack.hpp"
-#include "w24_35_42.inc"

@@ -1,2 +1,0 @@
-#include "unpack.hpp"
-#include "w30.inc"

@@ -1,2 +1,0 @@
-#include "unpack.hpp"
-#include "w32_1_23.inc"

@@ -1,2 +1,0 @@
-#include "unpack.hpp"
-#include "w32_24_32.inc"

@@ -1,2 +1,0 @@
-#include "unpack.hpp"
-#include "w8_1_36.inc"

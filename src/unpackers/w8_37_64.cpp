@@ -1,2 +1,0 @@
-#include "unpack.hpp"
-#include "w8_37_64.inc"
