@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <emmintrin.h>
 #include <numeric>
 #include <type_traits>
 #include <utility>
@@ -173,6 +174,59 @@ VK_INLINE void group_step(const unsigned char* next, Acc& last, unsigned char* o
   store_double(out + 8 * J, value);
 }
 
+// Widths whose groups make their fields in pairs: two fields' bytes joined
+// in one 64-bit window, both fields placed in the two low 32-bit lanes of a
+// vector register, shifted down there and converted together; then two
+// 8-byte stores, field J's first. (Fields wider than 26 bits would need more
+// than seven bytes for a pair.)
+template <unsigned W>
+constexpr bool in_pairs = W == 8 || (W >= 22 && W <= 26);
+
+// Fields J and J + 1 of a group (J even): the bytes both refills fetch, in
+// ascending pieces, after the bits carried into field J.
+template <typename Acc, bool Signed, unsigned W, unsigned P, unsigned J>
+VK_INLINE void pair_step(const unsigned char* next, Acc& last, unsigned char* out) {
+  using F = in_group<W, P, J>;
+  constexpr unsigned fetch = F::fetch + in_group<W, P, J + 1>::fetch;
+  constexpr unsigned held = F::valid + 8 * fetch;  // bits of the two fields and what follows
+  static_assert(W <= 26 && F::fetch > 0 && held >= 2 * W && held < 64);
+  const uint64_t joined = join<uint64_t, fetch>(next + F::first);
+  uint64_t window = joined;
+  if constexpr (F::valid > 0) window |= static_cast<uint64_t>(last) << (8 * fetch);
+  last = static_cast<Acc>(joined);
+  // Field J at the top of the low lane, field J + 1 at the top of the high
+  // one; bits below a field in its lane are shifted out in the vector.
+  uint32_t low;
+  if constexpr (held >= 32) {
+    low = static_cast<uint32_t>(window >> (held - 32));
+  } else {
+    low = static_cast<uint32_t>(window << (32 - held));
+  }
+  const uint64_t lanes = low | (window << (64 - held + W));
+  __m128i v = _mm_cvtsi64_si128(static_cast<long long>(lanes));
+  if constexpr (Signed) {
+    v = _mm_srai_epi32(v, 32 - W);
+  } else {
+    v = _mm_srli_epi32(v, 32 - W);
+  }
+  __m128d d = _mm_cvtepi32_pd(v);
+  store_double(out + 8 * J, _mm_cvtsd_f64(d));
+  // Hidden from the optimiser, so that it cannot merge the stores into one.
+  __asm__("" : "+x"(d));
+  store_double(out + 8 * J + 8, _mm_cvtsd_f64(_mm_unpackhi_pd(d, d)));
+}
+
+// Field J of a group: alone, or with the next one where the width is made
+// in pairs.
+template <typename Acc, bool Signed, unsigned W, unsigned P, unsigned J>
+VK_INLINE void group_field(const unsigned char* next, Acc& last, unsigned char* out) {
+  if constexpr (!in_pairs<W>) {
+    group_step<Acc, Signed, W, P, J>(next, last, out);
+  } else if constexpr (J % 2 == 0) {
+    pair_step<Acc, Signed, W, P, J>(next, last, out);
+  }
+}
+
 // `groups` groups of eight fields, the first beginning at bit P of a byte;
 // the accumulator then holds that byte's low (8 - P) % 8 bits.
 template <typename Acc, bool Signed, unsigned W, unsigned P, std::size_t... J>
@@ -185,7 +239,7 @@ VK_INLINE void group_loop(accumulator<Acc>& a, unsigned char*& out, unsigned gro
   const unsigned char* next = a.next;
 #pragma GCC unroll 1
   for (unsigned g = 0; g < groups; ++g, next += W, out += 64) {
-    (group_step<Acc, Signed, W, P, static_cast<unsigned>(J)>(next, last, out), ...);
+    (group_field<Acc, Signed, W, P, static_cast<unsigned>(J)>(next, last, out), ...);
   }
   a.next = next;
   a.bits = 0;
