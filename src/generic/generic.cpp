@@ -182,6 +182,13 @@ VK_INLINE void group_step(const unsigned char* next, Acc& last, unsigned char* o
 template <unsigned W>
 constexpr bool in_pairs = W == 8 || (W >= 22 && W <= 26);
 
+// x * k by one multiplication: k is hidden from the optimiser, which would
+// otherwise make it of shifts and adds.
+VK_INLINE uint64_t times(uint64_t x, uint64_t k) {
+  __asm__("" : "+r"(k));
+  return x * k;
+}
+
 // Fields J and J + 1 of a group (J even): the bytes both refills fetch, in
 // ascending pieces, after the bits carried into field J.
 template <typename Acc, bool Signed, unsigned W, unsigned P, unsigned J>
@@ -190,19 +197,37 @@ VK_INLINE void pair_step(const unsigned char* next, Acc& last, unsigned char* ou
   constexpr unsigned fetch = F::fetch + in_group<W, P, J + 1>::fetch;
   constexpr unsigned held = F::valid + 8 * fetch;  // bits of the two fields and what follows
   static_assert(W <= 26 && F::fetch > 0 && held >= 2 * W && held < 64);
-  const uint64_t joined = join<uint64_t, fetch>(next + F::first);
-  uint64_t window = joined;
-  if constexpr (F::valid > 0) window |= static_cast<uint64_t>(last) << (8 * fetch);
-  last = static_cast<Acc>(joined);
   // Field J at the top of the low lane, field J + 1 at the top of the high
   // one; bits below a field in its lane are shifted out in the vector.
-  uint32_t low;
-  if constexpr (held >= 32) {
-    low = static_cast<uint32_t>(window >> (held - 32));
+  uint64_t lanes;
+  if constexpr (W == 8 && F::valid == 0) {
+    // Two whole bytes, as loaded (the first low): each multiplied to the top
+    // of its lane, the second's copy in the low lane falling below the top.
+    uint16_t pair;
+    std::memcpy(&pair, next + F::first, 2);
+    lanes = times(pair, (uint64_t{1} << 24) + (uint64_t{1} << 48));
+  } else if constexpr (W == 8) {
+    // Each field across two bytes: the pair swapped in place after the bits
+    // carried (the load leaves the upper bits zero, which the compiler would
+    // otherwise clear again after the swap). The window has at most 32 bits,
+    // so its two shifted copies do not overlap and one multiplication makes
+    // both; what the first leaves in the high lane lies below that lane's
+    // field.
+    static_assert(std::is_same_v<Acc, uint32_t> && held < 32);
+    uint16_t pair;
+    std::memcpy(&pair, next + F::first, 2);
+    uint32_t joined = pair;
+    __asm__("rolw $8, %w0" : "+r"(joined));
+    const uint32_t window = (last << 16) | joined;
+    last = joined;
+    lanes = times(window, (uint64_t{1} << (32 - held)) + (uint64_t{1} << (64 - held + W)));
   } else {
-    low = static_cast<uint32_t>(window << (32 - held));
+    const uint64_t joined = join<uint64_t, fetch>(next + F::first);
+    uint64_t window = joined;
+    if constexpr (F::valid > 0) window |= static_cast<uint64_t>(last) << (8 * fetch);
+    last = static_cast<Acc>(joined);
+    lanes = static_cast<uint32_t>(window >> (held - 32)) | (window << (64 - held + W));
   }
-  const uint64_t lanes = low | (window << (64 - held + W));
   __m128i v = _mm_cvtsi64_si128(static_cast<long long>(lanes));
   if constexpr (Signed) {
     v = _mm_srai_epi32(v, 32 - W);
