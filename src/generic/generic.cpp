@@ -189,12 +189,44 @@ VK_INLINE uint64_t times(uint64_t x, uint64_t k) {
   return x * k;
 }
 
+// The bytes fields J and J + 1 of a group fetch (J even).
+template <unsigned W, unsigned P, unsigned J>
+constexpr unsigned pair_fetch = in_group<W, P, J>::fetch + in_group<W, P, J + 1>::fetch;
+
+// How a group loop keeps the bits carried from one field to the next: the
+// latest refill's bytes joined, low; for pairs of wide fields, the latest
+// pair's bytes at the top of 64 bits, the carried bits from bit `shift` up.
+template <typename Acc, unsigned W, unsigned P>
+struct carry_of {
+  static constexpr bool top = in_pairs<W> && W > 8;
+  using type = std::conditional_t<top, uint64_t, Acc>;
+  static constexpr unsigned shift = top ? 64 - 8 * pair_fetch<W, P, 6> : 0;
+};
+
+// K bytes (5 to 7) at the top of 64 bits, the first highest, zeros below:
+// loaded in ascending pieces of 4, 2 and 1 bytes, put together in the order
+// loaded and byte-swapped once.
+template <unsigned K>
+VK_INLINE uint64_t join_top(const unsigned char* p) {
+  static_assert(K >= 5 && K <= 7);
+  uint32_t head;
+  std::memcpy(&head, p, 4);
+  uint64_t x = head;
+  if constexpr (K >= 6) {
+    uint16_t two;
+    std::memcpy(&two, p + 4, 2);
+    x |= uint64_t{two} << 32;
+  }
+  if constexpr (K != 6) x |= uint64_t{p[K - 1]} << (8 * (K - 1));
+  return __builtin_bswap64(x);
+}
+
 // Fields J and J + 1 of a group (J even): the bytes both refills fetch, in
 // ascending pieces, after the bits carried into field J.
-template <typename Acc, bool Signed, unsigned W, unsigned P, unsigned J>
-VK_INLINE void pair_step(const unsigned char* next, Acc& last, unsigned char* out) {
+template <typename Acc, bool Signed, unsigned W, unsigned P, unsigned J, typename Last>
+VK_INLINE void pair_step(const unsigned char* next, Last& last, unsigned char* out) {
   using F = in_group<W, P, J>;
-  constexpr unsigned fetch = F::fetch + in_group<W, P, J + 1>::fetch;
+  constexpr unsigned fetch = pair_fetch<W, P, J>;
   constexpr unsigned held = F::valid + 8 * fetch;  // bits of the two fields and what follows
   static_assert(W <= 26 && F::fetch > 0 && held >= 2 * W && held < 64);
   // Field J at the top of the low lane, field J + 1 at the top of the high
@@ -213,7 +245,7 @@ VK_INLINE void pair_step(const unsigned char* next, Acc& last, unsigned char* ou
     // so its two shifted copies do not overlap and one multiplication makes
     // both; what the first leaves in the high lane lies below that lane's
     // field.
-    static_assert(std::is_same_v<Acc, uint32_t> && held < 32);
+    static_assert(std::is_same_v<Last, uint32_t> && held < 32);
     uint16_t pair;
     std::memcpy(&pair, next + F::first, 2);
     uint32_t joined = pair;
@@ -222,11 +254,23 @@ VK_INLINE void pair_step(const unsigned char* next, Acc& last, unsigned char* ou
     last = joined;
     lanes = times(window, (uint64_t{1} << (32 - held)) + (uint64_t{1} << (64 - held + W)));
   } else {
-    const uint64_t joined = join<uint64_t, fetch>(next + F::first);
-    uint64_t window = joined;
-    if constexpr (F::valid > 0) window |= static_cast<uint64_t>(last) << (8 * fetch);
-    last = static_cast<Acc>(joined);
-    lanes = static_cast<uint32_t>(window >> (held - 32)) | (window << (64 - held + W));
+    // `top` holds the pair's bytes at the top of 64 bits, `last` the pair
+    // before's, so that the bits carried into field J are the ones just
+    // above bit 64 - 8 * (its byte count): both lanes are a few shifts of
+    // the two.
+    constexpr unsigned v = F::valid;
+    const uint64_t top = join_top<fetch>(next + F::first);
+    uint32_t low = static_cast<uint32_t>(top >> (32 + v));
+    if constexpr (v > 0) {
+      constexpr int to_lane = 8 * int(pair_fetch<W, P, (J + 6) % 8>) - 32 - int(v);
+      if constexpr (to_lane >= 0) {
+        low |= static_cast<uint32_t>(last << to_lane);
+      } else {
+        low |= static_cast<uint32_t>(last >> -to_lane);
+      }
+    }
+    last = top;
+    lanes = low | (top << (W - v));
   }
   __m128i v = _mm_cvtsi64_si128(static_cast<long long>(lanes));
   if constexpr (Signed) {
@@ -243,8 +287,8 @@ VK_INLINE void pair_step(const unsigned char* next, Acc& last, unsigned char* ou
 
 // Field J of a group: alone, or with the next one where the width is made
 // in pairs.
-template <typename Acc, bool Signed, unsigned W, unsigned P, unsigned J>
-VK_INLINE void group_field(const unsigned char* next, Acc& last, unsigned char* out) {
+template <typename Acc, bool Signed, unsigned W, unsigned P, unsigned J, typename Last>
+VK_INLINE void group_field(const unsigned char* next, Last& last, unsigned char* out) {
   if constexpr (!in_pairs<W>) {
     group_step<Acc, Signed, W, P, J>(next, last, out);
   } else if constexpr (J % 2 == 0) {
@@ -259,8 +303,9 @@ VK_INLINE void group_loop(accumulator<Acc>& a, unsigned char*& out, unsigned gro
                           std::index_sequence<J...>) {
   constexpr unsigned A = acc_bits<Acc>;
   constexpr unsigned carried = (8 - P) % 8;
-  Acc last = 0;
-  if constexpr (carried > 0) last = a.bits >> (A - carried);
+  using C = carry_of<Acc, W, P>;
+  typename C::type last = 0;
+  if constexpr (carried > 0) last = static_cast<typename C::type>(a.bits >> (A - carried)) << C::shift;
   const unsigned char* next = a.next;
 #pragma GCC unroll 1
   for (unsigned g = 0; g < groups; ++g, next += W, out += 64) {
@@ -268,7 +313,7 @@ VK_INLINE void group_loop(accumulator<Acc>& a, unsigned char*& out, unsigned gro
   }
   a.next = next;
   a.bits = 0;
-  if constexpr (carried > 0) a.bits = static_cast<Acc>(last << (A - carried));
+  if constexpr (carried > 0) a.bits = static_cast<Acc>((last >> C::shift) << (A - carried));
 }
 
 // The phases a field of width W can begin at fall into gcd(W, 8) classes
