@@ -305,7 +305,9 @@ VK_INLINE void group_loop(accumulator<Acc>& a, unsigned char*& out, unsigned gro
   constexpr unsigned carried = (8 - P) % 8;
   using C = carry_of<Acc, W, P>;
   typename C::type last = 0;
-  if constexpr (carried > 0) last = static_cast<typename C::type>(a.bits >> (A - carried)) << C::shift;
+  if constexpr (carried > 0) {
+    last = static_cast<typename C::type>(a.bits >> (A - carried)) << C::shift;
+  }
   const unsigned char* next = a.next;
 #pragma GCC unroll 1
   for (unsigned g = 0; g < groups; ++g, next += W, out += 64) {
