@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <emmintrin.h>
 #include <numeric>
 #include <type_traits>
 #include <utility>
@@ -173,6 +174,128 @@ VK_INLINE void group_step(const unsigned char* next, Acc& last, unsigned char* o
   store_double(out + 8 * J, value);
 }
 
+// Widths whose groups make their fields in pairs: two fields' bytes joined
+// in one 64-bit window, both fields placed in the two low 32-bit lanes of a
+// vector register, shifted down there and converted together; then two
+// 8-byte stores, field J's first. (Fields wider than 26 bits would need more
+// than seven bytes for a pair.)
+template <unsigned W>
+constexpr bool in_pairs = W == 8 || (W >= 22 && W <= 26);
+
+// x * k by one multiplication: k is hidden from the optimiser, which would
+// otherwise make it of shifts and adds.
+VK_INLINE uint64_t times(uint64_t x, uint64_t k) {
+  __asm__("" : "+r"(k));
+  return x * k;
+}
+
+// The bytes fields J and J + 1 of a group fetch (J even).
+template <unsigned W, unsigned P, unsigned J>
+constexpr unsigned pair_fetch = in_group<W, P, J>::fetch + in_group<W, P, J + 1>::fetch;
+
+// How a group loop keeps the bits carried from one field to the next: the
+// latest refill's bytes joined, low; for pairs of wide fields, the latest
+// pair's bytes at the top of 64 bits, the carried bits from bit `shift` up.
+template <typename Acc, unsigned W, unsigned P>
+struct carry_of {
+  static constexpr bool top = in_pairs<W> && W > 8;
+  using type = std::conditional_t<top, uint64_t, Acc>;
+  static constexpr unsigned shift = top ? 64 - 8 * pair_fetch<W, P, 6> : 0;
+};
+
+// K bytes (5 to 7) at the top of 64 bits, the first highest, zeros below:
+// loaded in ascending pieces of 4, 2 and 1 bytes, put together in the order
+// loaded and byte-swapped once.
+template <unsigned K>
+VK_INLINE uint64_t join_top(const unsigned char* p) {
+  static_assert(K >= 5 && K <= 7);
+  uint32_t head;
+  std::memcpy(&head, p, 4);
+  uint64_t x = head;
+  if constexpr (K >= 6) {
+    uint16_t two;
+    std::memcpy(&two, p + 4, 2);
+    x |= uint64_t{two} << 32;
+  }
+  if constexpr (K != 6) x |= uint64_t{p[K - 1]} << (8 * (K - 1));
+  return __builtin_bswap64(x);
+}
+
+// Fields J and J + 1 of a group (J even): the bytes both refills fetch, in
+// ascending pieces, after the bits carried into field J.
+template <typename Acc, bool Signed, unsigned W, unsigned P, unsigned J, typename Last>
+VK_INLINE void pair_step(const unsigned char* next, Last& last, unsigned char* out) {
+  using F = in_group<W, P, J>;
+  constexpr unsigned fetch = pair_fetch<W, P, J>;
+  constexpr unsigned held = F::valid + 8 * fetch;  // bits of the two fields and what follows
+  static_assert(W <= 26 && F::fetch > 0 && held >= 2 * W && held < 64);
+  // Field J at the top of the low lane, field J + 1 at the top of the high
+  // one; bits below a field in its lane are shifted out in the vector.
+  uint64_t lanes;
+  if constexpr (W == 8 && F::valid == 0) {
+    // Two whole bytes, as loaded (the first low): each multiplied to the top
+    // of its lane, the second's copy in the low lane falling below the top.
+    uint16_t pair;
+    std::memcpy(&pair, next + F::first, 2);
+    lanes = times(pair, (uint64_t{1} << 24) + (uint64_t{1} << 48));
+  } else if constexpr (W == 8) {
+    // Each field across two bytes: the pair swapped in place after the bits
+    // carried (the load leaves the upper bits zero, which the compiler would
+    // otherwise clear again after the swap). The window has at most 32 bits,
+    // so its two shifted copies do not overlap and one multiplication makes
+    // both; what the first leaves in the high lane lies below that lane's
+    // field.
+    static_assert(std::is_same_v<Last, uint32_t> && held < 32);
+    uint16_t pair;
+    std::memcpy(&pair, next + F::first, 2);
+    uint32_t joined = pair;
+    __asm__("rolw $8, %w0" : "+r"(joined));
+    const uint32_t window = (last << 16) | joined;
+    last = joined;
+    lanes = times(window, (uint64_t{1} << (32 - held)) + (uint64_t{1} << (64 - held + W)));
+  } else {
+    // `top` holds the pair's bytes at the top of 64 bits, `last` the pair
+    // before's, so that the bits carried into field J are the ones just
+    // above bit 64 - 8 * (its byte count): both lanes are a few shifts of
+    // the two.
+    constexpr unsigned v = F::valid;
+    const uint64_t top = join_top<fetch>(next + F::first);
+    uint32_t low = static_cast<uint32_t>(top >> (32 + v));
+    if constexpr (v > 0) {
+      constexpr int to_lane = 8 * int(pair_fetch<W, P, (J + 6) % 8>) - 32 - int(v);
+      if constexpr (to_lane >= 0) {
+        low |= static_cast<uint32_t>(last << to_lane);
+      } else {
+        low |= static_cast<uint32_t>(last >> -to_lane);
+      }
+    }
+    last = top;
+    lanes = low | (top << (W - v));
+  }
+  __m128i v = _mm_cvtsi64_si128(static_cast<long long>(lanes));
+  if constexpr (Signed) {
+    v = _mm_srai_epi32(v, 32 - W);
+  } else {
+    v = _mm_srli_epi32(v, 32 - W);
+  }
+  __m128d d = _mm_cvtepi32_pd(v);
+  store_double(out + 8 * J, _mm_cvtsd_f64(d));
+  // Hidden from the optimiser, so that it cannot merge the stores into one.
+  __asm__("" : "+x"(d));
+  store_double(out + 8 * J + 8, _mm_cvtsd_f64(_mm_unpackhi_pd(d, d)));
+}
+
+// Field J of a group: alone, or with the next one where the width is made
+// in pairs.
+template <typename Acc, bool Signed, unsigned W, unsigned P, unsigned J, typename Last>
+VK_INLINE void group_field(const unsigned char* next, Last& last, unsigned char* out) {
+  if constexpr (!in_pairs<W>) {
+    group_step<Acc, Signed, W, P, J>(next, last, out);
+  } else if constexpr (J % 2 == 0) {
+    pair_step<Acc, Signed, W, P, J>(next, last, out);
+  }
+}
+
 // `groups` groups of eight fields, the first beginning at bit P of a byte;
 // the accumulator then holds that byte's low (8 - P) % 8 bits.
 template <typename Acc, bool Signed, unsigned W, unsigned P, std::size_t... J>
@@ -180,16 +303,19 @@ VK_INLINE void group_loop(accumulator<Acc>& a, unsigned char*& out, unsigned gro
                           std::index_sequence<J...>) {
   constexpr unsigned A = acc_bits<Acc>;
   constexpr unsigned carried = (8 - P) % 8;
-  Acc last = 0;
-  if constexpr (carried > 0) last = a.bits >> (A - carried);
+  using C = carry_of<Acc, W, P>;
+  typename C::type last = 0;
+  if constexpr (carried > 0) {
+    last = static_cast<typename C::type>(a.bits >> (A - carried)) << C::shift;
+  }
   const unsigned char* next = a.next;
 #pragma GCC unroll 1
   for (unsigned g = 0; g < groups; ++g, next += W, out += 64) {
-    (group_step<Acc, Signed, W, P, static_cast<unsigned>(J)>(next, last, out), ...);
+    (group_field<Acc, Signed, W, P, static_cast<unsigned>(J)>(next, last, out), ...);
   }
   a.next = next;
   a.bits = 0;
-  if constexpr (carried > 0) a.bits = static_cast<Acc>(last << (A - carried));
+  if constexpr (carried > 0) a.bits = static_cast<Acc>((last >> C::shift) << (A - carried));
 }
 
 // The phases a field of width W can begin at fall into gcd(W, 8) classes
@@ -260,7 +386,9 @@ VK_INLINE void by_width(const unsigned char* source, double* destination, uint64
 }
 
 // The widths find_unpack sends to each accumulator.
-constexpr unsigned narrow_low = 1, narrow_high = 24, wide_low = 25, wide_high = 57;
+constexpr unsigned narrow_low = 1, narrow_high = velkrona::accumulator32_widths;
+constexpr unsigned wide_low = velkrona::accumulator32_widths + 1,
+                   wide_high = velkrona::accumulator64_max_width;
 
 }  // namespace
 
