@@ -36,10 +36,12 @@
 #define VK_ID0_NAME unpack_id_0
 #define VK_UNWRAP_NAME(W, B) unwrap_##W##_at##B
 
+// clang-format off
 #define VK_EACH_OFFSET(M, ...)                                                              \
   M(__VA_ARGS__, 0)                                                                         \
   M(__VA_ARGS__, 1) M(__VA_ARGS__, 2) M(__VA_ARGS__, 3) M(__VA_ARGS__, 4) M(__VA_ARGS__, 5) \
       M(__VA_ARGS__, 6) M(__VA_ARGS__, 7)
+// clang-format on
 
 #define VK_UNPACK_UNSIGNED(W, N) VK_EACH_OFFSET(VK_UNPACK_ONE, u, W, N)
 #define VK_UNPACK(W, N) VK_UNPACK_UNSIGNED(W, N) VK_EACH_OFFSET(VK_UNPACK_ONE, s, W, N)

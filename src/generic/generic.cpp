@@ -51,8 +51,8 @@ struct accumulator {
 // Byte 0, with the bits before the first field shifted out at the top.
 template <typename Acc>
 VK_INLINE accumulator<Acc> start(const unsigned char* source, unsigned offset) {
-  return {static_cast<Acc>(static_cast<Acc>(source[0]) << (acc_bits<Acc> - 8 + offset)),
-          8 - offset, source + 1};
+  return {static_cast<Acc>(static_cast<Acc>(source[0]) << (acc_bits<Acc> - 8 + offset)), 8 - offset,
+          source + 1};
 }
 
 // The field at the top of the accumulator: shifted down arithmetically for
@@ -133,9 +133,9 @@ VK_INLINE Acc join(const unsigned char* p) {
 // group's first byte (that byte was fetched before the group when P > 0).
 template <unsigned W, unsigned P, unsigned J>
 struct in_group {
-  static constexpr unsigned begin = P + J * W;              // from the group's first bit
-  static constexpr unsigned fetched = (begin + 7) / 8;      // bytes fetched before it
-  static constexpr unsigned valid = 8 * fetched - begin;    // bits carried into it, 0 to 7
+  static constexpr unsigned begin = P + J * W;            // from the group's first bit
+  static constexpr unsigned fetched = (begin + 7) / 8;    // bytes fetched before it
+  static constexpr unsigned valid = 8 * fetched - begin;  // bits carried into it, 0 to 7
   static constexpr unsigned fetch = (begin + W + 7) / 8 - fetched;
   static constexpr unsigned first = fetched - (P + 7) / 8;  // its first byte from `next`
 };
@@ -347,6 +347,7 @@ void of_width(const unsigned char* source, double* destination, uint64_t param) 
   for (unsigned i = 0; i < head; ++i, out += 8) step<Acc, Signed>(a, W, out);
 
   if (const unsigned groups = (s.count - head) / 8; groups != 0) {
+    // clang-format off
     switch (c) {
       case 0: groups_of_class<Acc, Signed, W, 0>(a, out, groups); break;
       case 1: groups_of_class<Acc, Signed, W, 1>(a, out, groups); break;
@@ -357,6 +358,7 @@ void of_width(const unsigned char* source, double* destination, uint64_t param) 
       case 6: groups_of_class<Acc, Signed, W, 6>(a, out, groups); break;
       default: groups_of_class<Acc, Signed, W, 7>(a, out, groups); break;
     }
+    // clang-format on
   }
 #pragma GCC unroll 1
   for (unsigned i = (s.count - head) % 8; i != 0; --i, out += 8) step<Acc, Signed>(a, W, out);
