@@ -24,6 +24,12 @@ VK_INLINE void single(const unsigned char* src, unsigned char* out, unsigned i) 
   store_double(out + 8 * i, to_double(field_value<8, B, Signed>(src + i)));
 }
 
+// The field at src, stored at out.
+template <unsigned B, bool Signed>
+VK_INLINE void one_single(const unsigned char* src, unsigned char* out) {
+  single<B, Signed>(src, out, 0);
+}
+
 // Fields From .. N - 1, the zero to three left after the groups of four: a
 // loop of single fields where two or three are left, one step where one is.
 template <unsigned N, unsigned B, bool Signed, unsigned From>
@@ -32,14 +38,7 @@ VK_INLINE void remainder(const unsigned char* src, unsigned char* out) {
   if constexpr (N - From == 1) {
     single<B, Signed>(src, out, From);
   } else if constexpr (N - From >= 2) {
-    const unsigned char* const end = src + N;
-    out += 8 * From;
-    src = opaque(src + From);
-    do {
-      single<B, Signed>(src, out, 0);
-      ++src;
-      out += 8;
-    } while (src != end);
+    passes_to_end<N - From, 1, 8, one_single<B, Signed>>(src + From, out + 8 * From);
   }
 }
 

@@ -32,4 +32,19 @@ VK_INLINE void passes(const unsigned char* src, unsigned char* out) {
   } while (--left != 0);
 }
 
+// The same passes, ended by the source pointer reaching its end rather than
+// by a count: the start goes through `opaque`, so the optimiser cannot work
+// out the trip count from the two pointers.
+template <unsigned Count, unsigned SrcStep, unsigned OutStep, auto Step>
+VK_INLINE void passes_to_end(const unsigned char* src, unsigned char* out) {
+  static_assert(Count >= 2);
+  const unsigned char* const end = src + Count * SrcStep;
+  src = opaque(src);
+  do {
+    Step(src, out);
+    src += SrcStep;
+    out += OutStep;
+  } while (src != end);
+}
+
 }  // namespace velkrona

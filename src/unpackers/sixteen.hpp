@@ -46,14 +46,7 @@ VK_INLINE void looped(const unsigned char* src, unsigned char* out) {
     if constexpr (N - tail == 1) {
       block<1, Signed>(src + 2 * tail, out + 8 * tail);
     } else {
-      const unsigned char* const end = src + 2 * N;
-      out += 8 * tail;
-      src = opaque(src + 2 * tail);
-      do {
-        block<1, Signed>(src, out);
-        src += 2;
-        out += 8;
-      } while (src != end);
+      passes_to_end<N - tail, 2, 8, block<1, Signed>>(src + 2 * tail, out + 8 * tail);
     }
   }
 }
