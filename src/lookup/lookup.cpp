@@ -5,6 +5,8 @@
 // slot functions below compute, the same functions the lookups use.
 #include "velkrona.h"
 
+#include <cstddef>
+
 #include "../common/baseline.hpp"
 #include "../common/routine_macros.hpp"
 #include "../generic/generic.hpp"
@@ -157,31 +159,25 @@ constexpr table<unpack_fn, unpack_table_size> make_unpack_table() {
   return b.t;
 }
 
-constexpr table<unpack_id_fn, unpack_id_table_size> make_unpack_id_table() {
-  builder<unpack_id_fn, unpack_id_table_size> b{};
-  for (const reader_run<unpack_id_fn>& r : unpack_id_routines) {
+// A readers' table: every routine of the runs of widths Low to High, at the
+// slot that Slot gives for its width and offset.
+template <typename Fn, uint32_t Size, uint32_t Low, uint32_t High, auto Slot, std::size_t Runs>
+constexpr table<Fn, Size> make_reader_table(const reader_run<Fn> (&runs)[Runs]) {
+  builder<Fn, Size> b{};
+  for (const reader_run<Fn>& r : runs) {
     if (!r.present) continue;
     for (uint32_t offset = 0; offset < 8; ++offset) {
-      b.place(r.width <= 8, unpack_id_slot(r.width, offset), r.at[offset]);
-    }
-  }
-  return b.t;
-}
-
-constexpr table<unwrap_fn, unwrap_table_size> make_unwrap_table() {
-  builder<unwrap_fn, unwrap_table_size> b{};
-  for (const reader_run<unwrap_fn>& r : unwrap_routines) {
-    if (!r.present) continue;
-    for (uint32_t offset = 0; offset < 8; ++offset) {
-      b.place(r.width >= 8 && r.width <= 32, unwrap_slot(r.width, offset), r.at[offset]);
+      b.place(r.width >= Low && r.width <= High, Slot(r.width, offset), r.at[offset]);
     }
   }
   return b.t;
 }
 
 constexpr auto unpack_table = make_unpack_table();
-constexpr auto unpack_id_table = make_unpack_id_table();
-constexpr auto unwrap_table = make_unwrap_table();
+constexpr auto unpack_id_table =
+    make_reader_table<unpack_id_fn, unpack_id_table_size, 0, 8, unpack_id_slot>(unpack_id_routines);
+constexpr auto unwrap_table =
+    make_reader_table<unwrap_fn, unwrap_table_size, 8, 32, unwrap_slot>(unwrap_routines);
 
 // The layout of the one array: its size and where each width's sub-table
 // begins.
