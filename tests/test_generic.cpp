@@ -5,14 +5,13 @@
 // readable byte of memory; the destination has canaries on both sides.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cfenv>
-#include <cstring>
 #include <random>
 #include <vector>
 
 #include "support/guarded.hpp"
 #include "support/library.hpp"
+#include "support/record_check.hpp"
 #include "support/reference.hpp"
 #include "support/shapes.hpp"
 
@@ -38,51 +37,24 @@ class generic_check {
  public:
   generic_check() : source_(65535 * 57 / 8 + 16), rng_(20240601) {}
 
-  // Decodes `s` through `f` with `word` from a record of random bytes (or
-  // the given byte everywhere) and compares bit for bit.
-  void run(unpack_fn f, unpack_param word, const shape& s, int fill = -1) {
-    const std::size_t size = vt::packed_size(s);
-    unsigned char* src = source_.tail(size);
-    for (std::size_t i = 0; i < size; ++i) {
-      src[i] = fill < 0 ? static_cast<unsigned char>(rng_()) : static_cast<unsigned char>(fill);
-    }
-    const std::vector<double> want = vt::decode(src, s);
-    const std::size_t misalign = (s.width + s.count) % 8;
-    out_.assign(8 * std::size_t{s.count} + 32 + misalign, 0xA5);
-    unsigned char* dst = out_.data() + 16 + misalign;
-    f(src, reinterpret_cast<double*>(dst), word);
-
-    std::vector<uint64_t> got(s.count), expected(s.count);
-    std::memcpy(got.data(), dst, 8 * std::size_t{s.count});
-    for (unsigned i = 0; i < s.count; ++i) expected[i] = vt::bits_of(want[i]);
-    const auto first = std::mismatch(got.begin(), got.end(), expected.begin()).first;
-    if (first != got.end()) {
-      const std::size_t i = static_cast<std::size_t>(first - got.begin());
-      double value;
-      std::memcpy(&value, &got[i], 8);
-      ADD_FAILURE() << vt::name_of(s) << " element " << i << ": got " << value << ", want "
-                    << want[i];
-    }
-    const auto untouched = [](const unsigned char* p, std::size_t n) {
-      return std::all_of(p, p + n, [](unsigned char c) { return c == 0xA5; });
-    };
-    EXPECT_TRUE(untouched(out_.data(), 16 + misalign)) << vt::name_of(s) << " wrote before";
-    EXPECT_TRUE(untouched(dst + 8 * std::size_t{s.count}, 16)) << vt::name_of(s) << " wrote past";
+  // Decodes `s` through `f` with `word` from a record that ends at the
+  // guard page, the destination off 8-byte alignment by a shape's amount.
+  void run(unpack_fn f, unpack_param word, const shape& s, vt::fill how = vt::fill::random) {
+    vt::check(f, s, word, source_, vt::at::tail, how, (s.width + s.count) % 8, rng_);
   }
 
   // Through the routine and word that find_unpack returns for the shape.
-  void run(const shape& s, int fill = -1) {
+  void run(const shape& s, vt::fill how = vt::fill::random) {
     unpack_param word = 0;
     const unpack_fn f = vt::lib().find_unpack(s.count, s.width, s.is_signed, s.offset, &word);
     ASSERT_NE(f, nullptr) << vt::name_of(s);
     ASSERT_EQ(word, vt::param_word(s)) << vt::name_of(s);
-    run(f, word, s, fill);
+    run(f, word, s, how);
   }
 
  private:
   vt::guarded source_;
   std::mt19937 rng_;
-  std::vector<unsigned char> out_;
 };
 
 TEST(Generic, EveryWidthOffsetAndCountPastTheTable) {
@@ -104,8 +76,8 @@ TEST(Generic, AllOnesAndAllZeros) {
     for (unsigned b = 0; b < 8; ++b) {
       for (bool sign : {false, true}) {
         const unsigned n = w <= 32 ? vt::count_limit(w) + 19 : 19;
-        check.run({w, n, b, sign}, 0xFF);
-        check.run({w, n, b, sign}, 0x00);
+        check.run({w, n, b, sign}, vt::fill::ones);
+        check.run({w, n, b, sign}, vt::fill::zeros);
       }
     }
     if (HasFailure()) return;
@@ -124,7 +96,7 @@ TEST(Generic, WideFieldsRoundInEveryRoundingMode) {
         for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
           ASSERT_EQ(std::fesetround(mode), 0);
           check.run({w, 1000, b, sign});
-          check.run({w, 1000, b, sign}, 0xFF);
+          check.run({w, 1000, b, sign}, vt::fill::ones);
         }
         std::fesetround(saved);
       }
