@@ -1,9 +1,10 @@
 // The generic array unpackers: every array request the tables do not cover.
 //
 // They take offset, width and count from the parameter word and read the
-// source through one left-aligned bit accumulator, refilled a byte at a time
-// with the fewest bytes that make the next field whole. So each source byte
-// is loaded once, in ascending order, and none past the last field.
+// source through one left-aligned bit accumulator, refilled with the fewest
+// whole bytes that make the next field whole (joined from loads of 8, 4, 2
+// and 1 bytes). So each source byte is loaded once, in ascending order, and
+// none past the last field.
 //
 // Each routine jumps once, on the width, to a body made for that width. Eight
 // fields of W bits are W whole bytes, so from one group of eight to the next
