@@ -39,7 +39,14 @@ struct input {
     for (int k = 0; k < 4; ++k) v |= uint32_t{byte()} << (8 * k);
     return static_cast<int32_t>(v);
   }
-  uint16_t two() { return static_cast<uint16_t>(byte() | byte() << 8); }
+  uint16_t two() {
+    const uint16_t low = byte();
+    return static_cast<uint16_t>(low | byte() << 8);
+  }
+  uint64_t wide() {
+    const uint64_t high = uint32_t(raw());
+    return high << 32 | uint32_t(raw());
+  }
 };
 
 // The largest record: 65,535 fields of 57 bits.
@@ -61,7 +68,7 @@ void unpack(input& in, bool raw, bool at_head) {
   const int32_t width = raw ? in.raw() : int32_t(in.byte() % 61) - 1;  // -1 to 59
   const int32_t is_signed = raw ? in.raw() : int32_t(int8_t(in.byte()));
   const int32_t offset = raw ? in.raw() : int32_t(in.byte() % 10) - 1;  // -1 to 8
-  const uint64_t noise = uint64_t(uint32_t(in.raw())) << 32 | uint32_t(in.raw());
+  const uint64_t noise = in.wide();
 
   const uint32_t n = uint32_t(count), w = uint32_t(width), b = uint32_t(offset);
   const bool sign = is_signed != 0;
@@ -107,7 +114,7 @@ void unpack_id(input& in, bool raw, bool at_head) {
 void unwrap(input& in, bool raw, bool at_head) {
   const int32_t width = raw ? in.raw() : int32_t(in.byte() % 28) + 6;  // 6 to 33
   const int32_t offset = raw ? in.raw() : int32_t(in.byte() % 10) - 1;
-  const uint64_t previous = uint64_t(uint32_t(in.raw())) << 32 | uint32_t(in.raw());
+  const uint64_t previous = in.wide();
   const uint32_t w = uint32_t(width), b = uint32_t(offset);
   const unwrap_fn f = find_unwrap(width, offset);
   const bool served = w - 8 <= 24 && b <= 7;
