@@ -4,6 +4,7 @@
 // have at least the loops of their members' tables, seen as conditional
 // backward branches; the 8-bit routines with an overlap test take it before they
 // touch memory.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
