@@ -3,28 +3,22 @@
 // GCC writes out or peels a loop whose trip count it knows when the count is
 // small (two passes of a long body included), whatever the unroll pragma
 // says, and the two GCC builds decide differently. A routine that must loop
-// takes its count through `opaque`: an empty asm statement the optimiser has
-// to assume may change the value, so the count is no longer a constant it can
-// unroll by. The value itself is unchanged, so the loop runs exactly as often
-// as the routine's constants say.
+// takes its count through `opaque`, so that the count is no longer a
+// constant the optimiser can unroll by. The value itself is unchanged, so the
+// loop runs exactly as often as the routine's constants say.
 #pragma once
 
 #include "../common/field_step.hpp"
+#include "../common/opaque.hpp"
 
 namespace velkrona {
-
-template <typename T>
-VK_INLINE T opaque(T v) {
-  asm("" : "+r"(v));
-  return v;
-}
 
 // Count passes of Step(src, out), each moving the source on by SrcStep bytes
 // and the destination by OutStep; the loop tests its end after each pass.
 template <unsigned Count, unsigned SrcStep, unsigned OutStep, auto Step>
 VK_INLINE void passes(const unsigned char* src, unsigned char* out) {
   static_assert(Count >= 2);
-  unsigned left = opaque(Count);
+  unsigned left = opaque(Count);  // a count it cannot unroll by
   do {
     Step(src, out);
     src += SrcStep;
@@ -39,7 +33,7 @@ template <unsigned Count, unsigned SrcStep, unsigned OutStep, auto Step>
 VK_INLINE void passes_to_end(const unsigned char* src, unsigned char* out) {
   static_assert(Count >= 2);
   const unsigned char* const end = src + Count * SrcStep;
-  src = opaque(src);
+  src = opaque(src);  // an end it cannot count the passes to
   do {
     Step(src, out);
     src += SrcStep;
