@@ -104,23 +104,26 @@ TEST(Generic, WideFieldsRoundInEveryRoundingMode) {
   }
 }
 
-// Each accumulator decodes every width it holds, from words find_unpack
-// hands to the other one: 25 bits in the 32-bit routines, 1 to 24 in the
-// 64-bit ones.
-TEST(Generic, EachAccumulatorTakesEveryWidthItHolds) {
-  generic_check check;
-  for (bool sign : {false, true}) {
-    unpack_param word;
-    const unpack_fn narrow = vt::lib().find_unpack(65535, 24, sign, 0, &word);
-    const unpack_fn wide = vt::lib().find_unpack(65535, 25, sign, 0, &word);
-    for (unsigned b = 0; b < 8; ++b) {
-      for (unsigned n : {1u, 9u, 100u}) {
-        const shape s25{25, n, b, sign};
-        check.run(narrow, vt::param_word(s25), s25);
-        for (unsigned w = 1; w <= 24; ++w) {
-          const shape s{w, n, b, sign};
-          check.run(wide, vt::param_word(s), s);
-        }
+// A word find_unpack never stores, with a width outside what the routine
+// serves, reads nothing (the source is the first inaccessible byte) and
+// writes nothing.
+TEST(Generic, AWidthOutsideTheRoutinesRangeDoesNothing) {
+  const vt::guarded source(16);
+  struct foreign {
+    unsigned served_width, word_width;
+  };
+  for (const foreign f : {foreign{24, 0}, foreign{24, 25}, foreign{24, 255}, foreign{25, 0},
+                          foreign{25, 24}, foreign{25, 58}, foreign{25, 255}}) {
+    for (bool sign : {false, true}) {
+      unpack_param word = 0;
+      const unpack_fn routine = vt::lib().find_unpack(65535, f.served_width, sign, 0, &word);
+      ASSERT_NE(routine, nullptr);
+      std::vector<unsigned char> out(8 * 100, vt::canary);
+      routine(source.limit(), reinterpret_cast<double*>(out.data()),
+              vt::param_word({f.word_width, 100, 3, sign}));
+      for (const unsigned char b : out) {
+        ASSERT_EQ(b, vt::canary) << "width " << f.word_width << " to the routine of width "
+                                 << f.served_width << (sign ? " signed" : " unsigned");
       }
     }
   }

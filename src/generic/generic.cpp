@@ -6,7 +6,9 @@
 // and 1 bytes). So each source byte is loaded once, in ascending order, and
 // none past the last field.
 //
-// Each routine jumps once, on the width, to a body made for that width. Eight
+// Each routine picks, once, the body made for the word's width, by a few
+// comparisons (no table of addresses: the module's only data are its lookup
+// tables and constants). Eight
 // fields of W bits are W whole bytes, so from one group of eight to the next
 // the accumulator comes back to the same state: in a group, the bits it
 // carries into each field, the number of bytes each refill fetches and every
@@ -24,9 +26,11 @@
 #include <utility>
 
 #include "../common/field_step.hpp"
+#include "../common/opaque.hpp"
 
 namespace {
 
+using velkrona::opaque;
 using velkrona::store_double;
 
 struct shape {
@@ -49,11 +53,24 @@ struct accumulator {
   const unsigned char* next;  // the next byte to fetch
 };
 
+// Every source load goes through here. The compiler may not move any other
+// memory access across the barrier after the load, so the loads stay in the
+// order the code makes them, lowest address first: left alone it would
+// schedule a later piece of a refill before an earlier one. The barrier
+// emits no instruction.
+template <typename T>
+VK_INLINE T load(const unsigned char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  asm volatile("" ::: "memory");
+  return v;
+}
+
 // Byte 0, with the bits before the first field shifted out at the top.
 template <typename Acc>
 VK_INLINE accumulator<Acc> start(const unsigned char* source, unsigned offset) {
-  return {static_cast<Acc>(static_cast<Acc>(source[0]) << (acc_bits<Acc> - 8 + offset)), 8 - offset,
-          source + 1};
+  const Acc first = load<uint8_t>(source);
+  return {static_cast<Acc>(first << (acc_bits<Acc> - 8 + offset)), 8 - offset, source + 1};
 }
 
 // The field at the top of the accumulator: shifted down arithmetically for
@@ -78,8 +95,9 @@ VK_INLINE void step(accumulator<Acc>& a, unsigned width, unsigned char* out) {
   constexpr unsigned A = acc_bits<Acc>;
   if (a.valid < width) {
     const unsigned fetch = ((width - a.valid - 1) >> 3) + 1;
-    for (unsigned j = 0; j < fetch; ++j) {
-      a.bits |= static_cast<Acc>(static_cast<Acc>(*a.next++) << (A - 8 - a.valid - 8 * j));
+    for (unsigned j = 0; j < fetch; ++j, ++a.next) {
+      const Acc byte = load<uint8_t>(a.next);
+      a.bits |= static_cast<Acc>(byte << (A - 8 - a.valid - 8 * j));
     }
     a.valid += 8 * fetch;
   }
@@ -87,15 +105,6 @@ VK_INLINE void step(accumulator<Acc>& a, unsigned width, unsigned char* out) {
   a.bits = static_cast<Acc>(a.bits << width);
   a.valid -= width;
   store_double(out, value);
-}
-
-// Any width the accumulator holds, one field after another.
-template <typename Acc, bool Signed>
-void any_width(const unsigned char* source, double* destination, uint64_t param) {
-  const shape s = read_param(param);
-  accumulator<Acc> a = start<Acc>(source, s.offset);
-  unsigned char* out = reinterpret_cast<unsigned char*>(destination);
-  for (unsigned i = 0; i < s.count; ++i, out += 8) step<Acc, Signed>(a, s.width, out);
 }
 
 // Bytes p[0] .. p[K - 1] joined most significant first, loaded in ascending
@@ -106,23 +115,19 @@ VK_INLINE Acc join(const unsigned char* p) {
   constexpr unsigned piece = K >= 8 ? 8 : K >= 4 ? 4 : K >= 2 ? 2 : 1;
   Acc x;
   if constexpr (piece == 8) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    x = static_cast<Acc>(__builtin_bswap64(v));
+    x = static_cast<Acc>(__builtin_bswap64(load<uint64_t>(p)));
   } else if constexpr (piece == 4) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    x = __builtin_bswap32(v);
+    x = __builtin_bswap32(load<uint32_t>(p));
   } else if constexpr (piece == 2) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
+    const uint16_t two = load<uint16_t>(p);
     if constexpr (K == 3) {
       // The pair byte-swapped in a 32-bit word leaves room for the third.
-      return static_cast<Acc>((__builtin_bswap32(v) >> 8) | p[2]);
+      const uint32_t third = load<uint8_t>(p + 2);
+      return static_cast<Acc>((__builtin_bswap32(two) >> 8) | third);
     }
-    x = __builtin_bswap16(v);
+    x = __builtin_bswap16(two);
   } else {
-    x = p[0];
+    x = load<uint8_t>(p);
   }
   if constexpr (K > piece) {
     x = static_cast<Acc>(x << (8 * (K - piece))) | join<Acc, K - piece>(p + piece);
@@ -178,17 +183,15 @@ VK_INLINE void group_step(const unsigned char* next, Acc& last, unsigned char* o
 // Widths whose groups make their fields in pairs: two fields' bytes joined
 // in one 64-bit window, both fields placed in the two low 32-bit lanes of a
 // vector register, shifted down there and converted together; then two
-// 8-byte stores, field J's first. (Fields wider than 26 bits would need more
-// than seven bytes for a pair.)
+// 8-byte stores, field J's first. Width 8 has two forms of its own (a pair
+// fetches two bytes). The form for wider fields joins the five to seven
+// bytes that a pair of 22 to 26 bits fetches, and needs the pair and the
+// bits after it within 32 + W bits (see `pair_step`); narrower widths fetch
+// fewer bytes than it joins. Of the widths above 26 the bound holds only at
+// 28, where pairs measured no faster at bit offset 0 (1.03 times the single
+// fields' time unsigned, 0.91 to 0.98 elsewhere), so 28 stays single.
 template <unsigned W>
 constexpr bool in_pairs = W == 8 || (W >= 22 && W <= 26);
-
-// x * k by one multiplication: k is hidden from the optimiser, which would
-// otherwise make it of shifts and adds.
-VK_INLINE uint64_t times(uint64_t x, uint64_t k) {
-  __asm__("" : "+r"(k));
-  return x * k;
-}
 
 // The bytes fields J and J + 1 of a group fetch (J even).
 template <unsigned W, unsigned P, unsigned J>
@@ -199,9 +202,9 @@ constexpr unsigned pair_fetch = in_group<W, P, J>::fetch + in_group<W, P, J + 1>
 // pair's bytes at the top of 64 bits, the carried bits from bit `shift` up.
 template <typename Acc, unsigned W, unsigned P>
 struct carry_of {
-  static constexpr bool top = in_pairs<W> && W > 8;
-  using type = std::conditional_t<top, uint64_t, Acc>;
-  static constexpr unsigned shift = top ? 64 - 8 * pair_fetch<W, P, 6> : 0;
+  static constexpr bool at_top = in_pairs<W> && W > 8;
+  using type = std::conditional_t<at_top, uint64_t, Acc>;
+  static constexpr unsigned shift = at_top ? 64 - 8 * pair_fetch<W, P, 6> : 0;
 };
 
 // K bytes (5 to 7) at the top of 64 bits, the first highest, zeros below:
@@ -210,86 +213,90 @@ struct carry_of {
 template <unsigned K>
 VK_INLINE uint64_t join_top(const unsigned char* p) {
   static_assert(K >= 5 && K <= 7);
-  uint32_t head;
-  std::memcpy(&head, p, 4);
-  uint64_t x = head;
+  uint64_t x = load<uint32_t>(p);
   if constexpr (K >= 6) {
-    uint16_t two;
-    std::memcpy(&two, p + 4, 2);
-    x |= uint64_t{two} << 32;
+    const uint64_t two = load<uint16_t>(p + 4);
+    x |= two << 32;
   }
-  if constexpr (K != 6) x |= uint64_t{p[K - 1]} << (8 * (K - 1));
+  if constexpr (K != 6) {
+    const uint64_t last = load<uint8_t>(p + K - 1);
+    x |= last << (8 * (K - 1));
+  }
   return __builtin_bswap64(x);
 }
 
 // Fields J and J + 1 of a group (J even): the bytes both refills fetch, in
 // ascending pieces, after the bits carried into field J.
-template <typename Acc, bool Signed, unsigned W, unsigned P, unsigned J, typename Last>
-VK_INLINE void pair_step(const unsigned char* next, Last& last, unsigned char* out) {
+template <typename Acc, bool Signed, unsigned W, unsigned P, unsigned J, typename Carry>
+VK_INLINE void pair_step(const unsigned char* next, Carry& last, unsigned char* out) {
   using F = in_group<W, P, J>;
   constexpr unsigned fetch = pair_fetch<W, P, J>;
-  constexpr unsigned held = F::valid + 8 * fetch;  // bits of the two fields and what follows
+  constexpr unsigned carried = F::valid;          // bits of field J fetched before the pair
+  constexpr unsigned held = carried + 8 * fetch;  // bits of the two fields and what follows
   static_assert(W <= 26 && F::fetch > 0 && held >= 2 * W && held < 64);
   // Field J at the top of the low lane, field J + 1 at the top of the high
   // one; bits below a field in its lane are shifted out in the vector.
   uint64_t lanes;
-  if constexpr (W == 8 && F::valid == 0) {
+  if constexpr (W == 8 && carried == 0) {
     // Two whole bytes, as loaded (the first low): each multiplied to the top
     // of its lane, the second's copy in the low lane falling below the top.
-    uint16_t pair;
-    std::memcpy(&pair, next + F::first, 2);
-    lanes = times(pair, (uint64_t{1} << 24) + (uint64_t{1} << 48));
+    // The factor goes through `opaque` so that the product stays one
+    // multiplication rather than shifts and adds.
+    const uint64_t pair = load<uint16_t>(next + F::first);
+    lanes = pair * opaque((uint64_t{1} << 24) + (uint64_t{1} << 48));
   } else if constexpr (W == 8) {
     // Each field across two bytes: the pair swapped in place after the bits
     // carried (the load leaves the upper bits zero, which the compiler would
     // otherwise clear again after the swap). The window has at most 32 bits,
-    // so its two shifted copies do not overlap and one multiplication makes
-    // both; what the first leaves in the high lane lies below that lane's
-    // field.
-    static_assert(std::is_same_v<Last, uint32_t> && held < 32);
-    uint16_t pair;
-    std::memcpy(&pair, next + F::first, 2);
-    uint32_t joined = pair;
-    __asm__("rolw $8, %w0" : "+r"(joined));
+    // so its two shifted copies do not overlap and one multiplication (the
+    // factor hidden as above) makes both; what the first leaves in the high
+    // lane lies below that lane's field.
+    static_assert(std::is_same_v<Carry, uint32_t> && held < 32);
+    uint32_t joined = load<uint16_t>(next + F::first);
+    asm("rolw $8, %w0" : "+r"(joined));
     const uint32_t window = (last << 16) | joined;
     last = joined;
-    lanes = times(window, (uint64_t{1} << (32 - held)) + (uint64_t{1} << (64 - held + W)));
+    lanes = window * opaque((uint64_t{1} << (32 - held)) + (uint64_t{1} << (64 - held + W)));
   } else {
-    // `top` holds the pair's bytes at the top of 64 bits, `last` the pair
-    // before's, so that the bits carried into field J are the ones just
-    // above bit 64 - 8 * (its byte count): both lanes are a few shifts of
-    // the two.
-    constexpr unsigned v = F::valid;
-    const uint64_t top = join_top<fetch>(next + F::first);
-    uint32_t low = static_cast<uint32_t>(top >> (32 + v));
-    if constexpr (v > 0) {
-      constexpr int to_lane = 8 * int(pair_fetch<W, P, (J + 6) % 8>) - 32 - int(v);
+    // `bytes` holds the pair's bytes at the top of 64 bits and `last` the
+    // previous pair's, so that the bits carried into field J are the ones
+    // just above bit 64 - 8 * (that pair's byte count): both lanes are a few
+    // shifts of the two. Shifting `bytes` left by W - carried puts field
+    // J + 1 at the top of the high lane and moves the pair's bits from
+    // 32 + W on into the top of the low lane, over field J: there must be
+    // none.
+    static_assert(held <= 32 + W, "the bits after the pair would spill into field J");
+    const uint64_t bytes = join_top<fetch>(next + F::first);
+    uint32_t low = static_cast<uint32_t>(bytes >> (32 + carried));
+    if constexpr (carried > 0) {
+      constexpr int to_lane = 8 * int(pair_fetch<W, P, (J + 6) % 8>) - 32 - int(carried);
       if constexpr (to_lane >= 0) {
         low |= static_cast<uint32_t>(last << to_lane);
       } else {
         low |= static_cast<uint32_t>(last >> -to_lane);
       }
     }
-    last = top;
-    lanes = low | (top << (W - v));
+    last = bytes;
+    lanes = low | (bytes << (W - carried));
   }
-  __m128i v = _mm_cvtsi64_si128(static_cast<long long>(lanes));
+  __m128i fields = _mm_cvtsi64_si128(static_cast<long long>(lanes));
   if constexpr (Signed) {
-    v = _mm_srai_epi32(v, 32 - W);
+    fields = _mm_srai_epi32(fields, 32 - W);
   } else {
-    v = _mm_srli_epi32(v, 32 - W);
+    fields = _mm_srli_epi32(fields, 32 - W);
   }
-  __m128d d = _mm_cvtepi32_pd(v);
-  store_double(out + 8 * J, _mm_cvtsd_f64(d));
-  // Hidden from the optimiser, so that it cannot merge the stores into one.
-  __asm__("" : "+x"(d));
-  store_double(out + 8 * J + 8, _mm_cvtsd_f64(_mm_unpackhi_pd(d, d)));
+  __m128d values = _mm_cvtepi32_pd(fields);
+  store_double(out + 8 * J, _mm_cvtsd_f64(values));
+  // Hidden between the stores, so that the compiler cannot merge them into
+  // one 16-byte store: each value gets its own 8-byte store.
+  values = opaque(values);
+  store_double(out + 8 * J + 8, _mm_cvtsd_f64(_mm_unpackhi_pd(values, values)));
 }
 
 // Field J of a group: alone, or with the next one where the width is made
 // in pairs.
-template <typename Acc, bool Signed, unsigned W, unsigned P, unsigned J, typename Last>
-VK_INLINE void group_field(const unsigned char* next, Last& last, unsigned char* out) {
+template <typename Acc, bool Signed, unsigned W, unsigned P, unsigned J, typename Carry>
+VK_INLINE void group_field(const unsigned char* next, Carry& last, unsigned char* out) {
   if constexpr (!in_pairs<W>) {
     group_step<Acc, Signed, W, P, J>(next, last, out);
   } else if constexpr (J % 2 == 0) {
@@ -304,10 +311,10 @@ VK_INLINE void group_loop(accumulator<Acc>& a, unsigned char*& out, unsigned gro
                           std::index_sequence<J...>) {
   constexpr unsigned A = acc_bits<Acc>;
   constexpr unsigned carried = (8 - P) % 8;
-  using C = carry_of<Acc, W, P>;
-  typename C::type last = 0;
+  using Carry = carry_of<Acc, W, P>;
+  typename Carry::type last = 0;
   if constexpr (carried > 0) {
-    last = static_cast<typename C::type>(a.bits >> (A - carried)) << C::shift;
+    last = static_cast<typename Carry::type>(a.bits >> (A - carried)) << Carry::shift;
   }
   const unsigned char* next = a.next;
 #pragma GCC unroll 1
@@ -316,7 +323,24 @@ VK_INLINE void group_loop(accumulator<Acc>& a, unsigned char*& out, unsigned gro
   }
   a.next = next;
   a.bits = 0;
-  if constexpr (carried > 0) a.bits = static_cast<Acc>((last >> C::shift) << (A - carried));
+  if constexpr (carried > 0) a.bits = static_cast<Acc>((last >> Carry::shift) << (A - carried));
+}
+
+// Calls body.template operator()<V>() for the one V from Low to High that
+// equals `value` (which must lie in that range), by a balanced tree of
+// comparisons: a few well-predicted branches, and no table of addresses.
+template <unsigned Low, unsigned High, typename Body>
+VK_INLINE void choose(unsigned value, Body&& body) {
+  if constexpr (Low == High) {
+    body.template operator()<Low>();
+  } else {
+    constexpr unsigned mid = Low + (High - Low) / 2;
+    if (value <= mid) {
+      choose<Low, mid>(value, body);
+    } else {
+      choose<mid + 1, High>(value, body);
+    }
+  }
 }
 
 // The phases a field of width W can begin at fall into gcd(W, 8) classes
@@ -325,15 +349,10 @@ VK_INLINE void group_loop(accumulator<Acc>& a, unsigned char*& out, unsigned gro
 template <unsigned W>
 constexpr unsigned classes = std::gcd(W, 8u);
 
-template <typename Acc, bool Signed, unsigned W, unsigned C>
-VK_INLINE void groups_of_class(accumulator<Acc>& a, unsigned char*& out, unsigned groups) {
-  if constexpr (C < classes<W>) {
-    group_loop<Acc, Signed, W, (C + W) % 8>(a, out, groups, std::make_index_sequence<8>{});
-  }
-}
-
+// The body of one width: a function of its own, which the entry jumps to.
 template <typename Acc, bool Signed, unsigned W>
-void of_width(const unsigned char* source, double* destination, uint64_t param) {
+__attribute__((noinline)) void of_width(const unsigned char* source, double* destination,
+                                        uint64_t param) {
   const shape s = read_param(param);
   accumulator<Acc> a = start<Acc>(source, s.offset);
   unsigned char* out = reinterpret_cast<unsigned char*>(destination);
@@ -348,44 +367,22 @@ void of_width(const unsigned char* source, double* destination, uint64_t param) 
   for (unsigned i = 0; i < head; ++i, out += 8) step<Acc, Signed>(a, W, out);
 
   if (const unsigned groups = (s.count - head) / 8; groups != 0) {
-    // clang-format off
-    switch (c) {
-      case 0: groups_of_class<Acc, Signed, W, 0>(a, out, groups); break;
-      case 1: groups_of_class<Acc, Signed, W, 1>(a, out, groups); break;
-      case 2: groups_of_class<Acc, Signed, W, 2>(a, out, groups); break;
-      case 3: groups_of_class<Acc, Signed, W, 3>(a, out, groups); break;
-      case 4: groups_of_class<Acc, Signed, W, 4>(a, out, groups); break;
-      case 5: groups_of_class<Acc, Signed, W, 5>(a, out, groups); break;
-      case 6: groups_of_class<Acc, Signed, W, 6>(a, out, groups); break;
-      default: groups_of_class<Acc, Signed, W, 7>(a, out, groups); break;
-    }
-    // clang-format on
+    choose<0, classes<W> - 1>(c, [&]<unsigned C>() {
+      group_loop<Acc, Signed, W, (C + W) % 8>(a, out, groups, std::make_index_sequence<8>{});
+    });
   }
 #pragma GCC unroll 1
   for (unsigned i = (s.count - head) % 8; i != 0; --i, out += 8) step<Acc, Signed>(a, W, out);
 }
 
-using body = void (*)(const unsigned char*, double*, uint64_t);
-
-// Entry 0 is the loop for any width, entries 1 to High - Low + 1 the bodies
-// of widths Low to High.
-template <typename Acc, bool Signed, unsigned Low, typename Widths>
-struct bodies;
-
-template <typename Acc, bool Signed, unsigned Low, std::size_t... I>
-struct bodies<Acc, Signed, Low, std::index_sequence<I...>> {
-  static constexpr body entry[] = {any_width<Acc, Signed>,
-                                   of_width<Acc, Signed, Low + static_cast<unsigned>(I)>...};
-};
-
-// Jumps to the body of the word's width; a width outside Low to High takes
-// the loop for any width.
+// Goes to the body of the word's width, Low to High. A word find_unpack
+// never stores, with a width outside that range, writes nothing.
 template <typename Acc, bool Signed, unsigned Low, unsigned High>
 VK_INLINE void by_width(const unsigned char* source, double* destination, uint64_t param) {
-  using table = bodies<Acc, Signed, Low, std::make_index_sequence<High - Low + 1>>;
-  unsigned index = static_cast<unsigned>((param >> 8) & 0xFF) - Low + 1;
-  if (index > High - Low + 1) index = 0;
-  table::entry[index](source, destination, param);
+  const unsigned width = read_param(param).width;
+  if (width - Low > High - Low) return;
+  choose<Low, High>(width,
+                    [&]<unsigned W>() { of_width<Acc, Signed, W>(source, destination, param); });
 }
 
 // The widths find_unpack sends to each accumulator.
