@@ -182,5 +182,5 @@ int main(int argc, char** argv) {
   }
   std::printf("%zu array unpackers, %u of them looping: %u with another shape\n", wanted.size(),
               looped, failures);
-  return failures == 0 && wanted.size() == 9752 ? 0 : 1;
+  return failures == 0 && wanted.size() == vt::array_unpackers() ? 0 : 1;
 }
