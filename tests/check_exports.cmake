@@ -1,7 +1,60 @@
-# Checks what a built module exports and imports.
-#   -DKIND=so  -DTOOL=<nm>      -DMODULE=<libvelkrona.so>
-#   -DKIND=dll -DTOOL=<objdump> -DMODULE=<Velkrona.dll>
+# Checks what a built module exports and imports, and that its code has no
+# jump table or pointer table: no indirect jump or call but those that reach
+# an imported function and the C run-time's own.
+#   -DKIND=so  -DTOOL=<nm> -DOBJDUMP=<objdump> -DMODULE=<libvelkrona.so>
+#   -DKIND=dll -DTOOL=<objdump>               -DMODULE=<Velkrona.dll>
+cmake_minimum_required(VERSION 3.25)
 set(expected find_unpack find_unpack_id find_unwrap)
+
+# Fails on each indirect jump or call (through a register or memory) that is
+# neither in one of the sections `stub_sections` nor in one of the run-time's
+# functions `stubs` (section:name) nor, where `iat_low` < `iat_high`, through
+# an import address table slot at `iat_low` to `iat_high` - 1.
+function(check_indirect_branches objdump stub_sections stubs iat_low iat_high)
+  set(listing indirect_branches.dis)
+  execute_process(COMMAND "${objdump}" -d -C --no-show-raw-insn "${MODULE}" OUTPUT_FILE "${listing}"
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "objdump -d failed")
+  endif()
+  # Section and function headers, and every jmp or call (after any prefix,
+  # such as notrack or rex) whose operand starts with `*`.
+  file(STRINGS "${listing}" lines
+       REGEX "^Disassembly of section |^[0-9a-f]+ <.*>:$|^ *[0-9a-f]+:\t([a-zA-Z0-9.]+ )*l?(jmp|call)[a-z]* +\\*")
+  file(REMOVE "${listing}")
+  set(section "")
+  set(function "")
+  set(found "")
+  set(count 0)
+  set(allowed 0)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^Disassembly of section ([^:]+):$")
+      set(section "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^[0-9a-f]+ <(.*)>:$")
+      set(function "${CMAKE_MATCH_1}")
+    else()
+      string(REGEX REPLACE "^ *[0-9a-f]+:\t" "" instruction "${line}")
+      set(through_iat OFF)
+      if(instruction MATCHES "\\*0x[0-9a-f]+\\(%rip\\) +# ([0-9a-f]+) <" AND iat_low LESS iat_high)
+        math(EXPR slot "0x${CMAKE_MATCH_1}")
+        if(slot GREATER_EQUAL iat_low AND slot LESS iat_high)
+          set(through_iat ON)
+        endif()
+      endif()
+      if(section IN_LIST stub_sections OR "${section}:${function}" IN_LIST stubs OR through_iat)
+        math(EXPR allowed "${allowed} + 1")
+      else()
+        string(APPEND found "\n  ${function}: ${instruction}")
+        math(EXPR count "${count} + 1")
+      endif()
+    endif()
+  endforeach()
+  if(found)
+    message(FATAL_ERROR "${count} indirect jumps or calls, which only a jump table or a table of "
+                        "routines would need:${found}")
+  endif()
+  message(STATUS "no indirect jump or call but the ${allowed} to imports and in the run-time's stubs")
+endfunction()
 
 if(KIND STREQUAL "so")
   execute_process(COMMAND "${TOOL}" -D --defined-only "${MODULE}" OUTPUT_VARIABLE out RESULT_VARIABLE rc)
@@ -19,6 +72,11 @@ if(KIND STREQUAL "so")
     message(FATAL_ERROR "exported: ${names}; expected exactly: ${expected}")
   endif()
   message(STATUS "exports: ${names}")
+  # The PLT's entries, and the C run-time's start-up and tear-down code
+  # (crti, crtbeginS), which calls hooks it finds at load time.
+  check_indirect_branches("${OBJDUMP}" ".plt;.plt.got;.plt.sec"
+                          ".init:_init;.fini:_fini;.text:deregister_tm_clones;.text:register_tm_clones;.text:__do_global_dtors_aux;.text:frame_dummy"
+                          0 0)
   return()
 endif()
 
@@ -82,3 +140,13 @@ if(NOT ctor_bytes EQUAL 16)
   message(FATAL_ERROR "the module has static constructors (${ctor_bytes} bytes of constructor list)")
 endif()
 message(STATUS "exports: ${names}; imports: ${dlls}; no TLS directory, no constructors")
+# The DLL has no run-time start-up code: its only indirect jumps and calls go
+# through the import address table, whose place the header gives.
+string(REGEX MATCH "ImageBase[ \t]+([0-9a-fA-F]+)" _ "${out}")
+set(image_base "0x${CMAKE_MATCH_1}")
+if(NOT out MATCHES "Entry c ([0-9a-f]+) ([0-9a-f]+) Import Address Table Directory")
+  message(FATAL_ERROR "no import address table directory in the header")
+endif()
+math(EXPR iat_low "${image_base} + 0x${CMAKE_MATCH_1}")
+math(EXPR iat_high "${iat_low} + 0x${CMAKE_MATCH_2}")
+check_indirect_branches("${TOOL}" "" "" ${iat_low} ${iat_high})

@@ -1,11 +1,17 @@
 # Checks that every slot holds the routine named for its shape: the offsets
-# that slot_names prints against the module's own symbol table.
+# that slot_names prints against the module's own symbol table, for as many
+# slots as it says there are.
 #   -DPROGRAM=<slot_names> -DEMULATOR=<wine or empty> -DNM=<nm> -DMODULE=<module>
 #   [-DOBJDUMP=<objdump>, for a PE module: its image base]
 execute_process(COMMAND ${EMULATOR} "${PROGRAM}" OUTPUT_VARIABLE slots RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "slot_names failed")
 endif()
+if(NOT slots MATCHES "^slots: ([0-9]+)\r?\n")
+  message(FATAL_ERROR "slot_names did not say how many slots there are")
+endif()
+set(expected "${CMAKE_MATCH_1}")
+string(REGEX REPLACE "^slots: [0-9]+\r?\n" "" slots "${slots}")
 execute_process(COMMAND "${NM}" --defined-only "${MODULE}" OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed")
@@ -39,7 +45,7 @@ foreach(line IN LISTS lines)
   endif()
   math(EXPR checked "${checked} + 1")
 endforeach()
-if(checked LESS 10149)
-  message(FATAL_ERROR "only ${checked} slots were printed")
+if(NOT checked EQUAL expected)
+  message(FATAL_ERROR "${checked} slots were printed, not ${expected}")
 endif()
 message(STATUS "${checked} slots hold the routines named for them")

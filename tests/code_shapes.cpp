@@ -1,9 +1,9 @@
 // Reads the module's disassembly (objdump -d --no-show-raw-insn, AT&T syntax)
 // and checks every array unpacker's machine code against the shape written
 // down for it: straight-line routines have no jump at all; looping routines
-// have at least the loops of their members' tables, seen as conditional
-// backward branches; the 8-bit routines with an overlap test take it before they
-// touch memory.
+// have exactly the vector and scalar loops of their members' tables, seen as
+// conditional backward branches, and no other; the 8-bit routines with an
+// overlap test take it before they touch memory.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -124,8 +124,8 @@ std::string describe(const found_shape& f) {
 bool matches(const vt::code_shape& want, const found_shape& got) {
   if (got.calls) return false;
   if (want.straight) return got.shape.straight;
-  return !got.shape.straight && got.shape.vector_loops >= want.vector_loops &&
-         got.shape.scalar_loops >= want.scalar_loops &&
+  return !got.shape.straight && got.shape.vector_loops == want.vector_loops &&
+         got.shape.scalar_loops == want.scalar_loops &&
          (!want.overlap_test || got.shape.overlap_test);
 }
 
@@ -182,5 +182,5 @@ int main(int argc, char** argv) {
   }
   std::printf("%zu array unpackers, %u of them looping: %u with another shape\n", wanted.size(),
               looped, failures);
-  return failures == 0 && wanted.size() == 9752 ? 0 : 1;
+  return failures == 0 && wanted.size() == vt::array_unpackers() ? 0 : 1;
 }

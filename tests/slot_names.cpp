@@ -1,6 +1,6 @@
-// Prints, for every slot the lookups return, the name of the routine the
-// slot must hold and the routine's offset from the module's base, so that a
-// script can check them against the module's symbol table.
+// Prints how many slots the lookups return, then for every one the name of
+// the routine the slot must hold and the routine's offset from the module's
+// base, so that a script can check them against the module's symbol table.
 #include <cinttypes>
 #include <cstdio>
 
@@ -36,6 +36,8 @@ int main() {
   const uintptr_t base = module_base();
   char name[64];
   unpack_param word;
+  std::printf("slots: %u\n",
+              vt::filled_slots() + vt::extractor_slots + vt::unwrappers + vt::generic_routines);
   for (const vt::shape& s : vt::table_shapes()) {
     const unpack_fn f = l.find_unpack(s.count, s.width, s.is_signed, s.offset, &word);
     if (s.width == 1 && s.is_signed) continue;  // null: checked by the unit tests

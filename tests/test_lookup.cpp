@@ -162,10 +162,10 @@ TEST(Lookup, TablesHoldOneDistinctRoutinePerShape) {
       EXPECT_TRUE(s.width == 1 && s.is_signed) << s.width << " " << s.count << " " << s.offset;
     }
   }
-  EXPECT_EQ(non_null + null, 9936u);
-  EXPECT_EQ(null, 64u);
-  EXPECT_EQ(non_null, 9872u);
-  EXPECT_EQ(distinct.size(), 9752u);
+  EXPECT_EQ(non_null + null, vt::table_slots());
+  EXPECT_EQ(null, vt::null_slots());
+  EXPECT_EQ(non_null, vt::filled_slots());
+  EXPECT_EQ(distinct.size(), vt::array_unpackers());
 }
 
 TEST(Lookup, FieldExtractorsCoverWidthsZeroToEight) {
@@ -181,7 +181,7 @@ TEST(Lookup, FieldExtractorsCoverWidthsZeroToEight) {
       }
     }
   }
-  EXPECT_EQ(distinct.size(), 65u);
+  EXPECT_EQ(distinct.size(), vt::field_extractors);
   for (const auto& [w, b] : {std::pair{9, 0}, {-1, 0}, {0, 8}, {0, -1}, {8, 8}, {INT32_MIN, 0}}) {
     EXPECT_EQ(l.find_unpack_id(w, b), nullptr) << w << " " << b;
   }
@@ -197,7 +197,7 @@ TEST(Lookup, CounterUnwrappersCoverWidthsEightToThirtyTwo) {
       distinct.insert(f);
     }
   }
-  EXPECT_EQ(distinct.size(), 200u);
+  EXPECT_EQ(distinct.size(), vt::unwrappers);
   for (const auto& [w, b] :
        {std::pair{7, 0}, {33, 0}, {8, -1}, {8, 8}, {-1, 0}, {0, 0}, {INT32_MIN + 8, 0}}) {
     EXPECT_EQ(l.find_unwrap(w, b), nullptr) << w << " " << b;

@@ -39,7 +39,7 @@ TEST(Sweep, EveryTableSlotMatchesTheReference) {
     ++index;
     if (HasFailure()) return;
   }
-  EXPECT_EQ(index, 9872u);
+  EXPECT_EQ(index, vt::filled_slots());
 }
 
 TEST(Sweep, WidthZeroReadsNothing) {

@@ -13,8 +13,8 @@ namespace vt {
 struct code_shape {
   bool straight = true;       // no jump of any kind
   bool overlap_test = false;  // a conditional branch on the two addresses ahead of any load
-  unsigned vector_loops = 0;  // loops whose body converts two lanes at once
-  unsigned scalar_loops = 0;  // loops of single-field steps
+  unsigned vector_loops = 0;  // loops whose body converts two lanes at once, on every path
+  unsigned scalar_loops = 0;  // loops of single-field steps, on every path
 };
 
 // Byte-aligned 16-bit runs that loop: `passes` blocks of `fields` fields,
@@ -51,13 +51,18 @@ inline code_shape expected_code_shape(const shape& s) {
   code_shape c;
   const unsigned n = s.count;
   if (s.width == 8 && n >= 12 && (s.is_signed || s.offset != 0)) {
-    // Overlap test, vector passes, then the four-value loop and the loop of
-    // single fields that both paths share.
+    // The overlap test, then one of two paths, each ending in its own copy
+    // of the remainder: a loop of single fields where two or three are left
+    // after the groups of four.
     c.straight = false;
     c.overlap_test = true;
-    const bool passes_loop = s.offset == 0 ? n >= 16 : n >= 14;  // fewer are written out
+    const unsigned remainder_loops = n % 4 >= 2 ? 1 : 0;
+    // The vector path: its passes (fewer are written out), the remainder.
+    const bool passes_loop = s.offset == 0 ? n >= 16 : n >= 14;
     c.vector_loops = passes_loop ? 1 : 0;
-    c.scalar_loops = 1 + (n % 4 >= 2 ? 1 : 0);
+    c.scalar_loops = remainder_loops;
+    // The scalar path: the four-value loop, the remainder.
+    c.scalar_loops += 1 + remainder_loops;
   } else if (s.width == 16 && s.offset == 0) {
     for (const aligned16_loop& l : aligned16_loops) {
       if (l.count == n && (s.is_signed || !l.signed_only)) {
