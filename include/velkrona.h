@@ -4,7 +4,10 @@
  * A record is a run of fields of one bit width, packed most significant bit
  * first with no gap: field i occupies the `width` bits that begin
  * `bit_offset + i * width` bits after the most significant bit of byte 0.
- * Neither buffer needs any alignment.
+ * The bit offset is 0 to 7: for fields that start at bit `start`, 8 or
+ * beyond, pass `source + start / 8` and `start % 8`. Neither buffer needs
+ * any alignment. The values are the fields' integers; any scale factor or
+ * reference value is the caller's to apply.
  *
  * The library exports three lookups and nothing else. Each takes the shape of
  * the data and returns a routine that decodes data of exactly that shape, or
@@ -39,7 +42,10 @@ typedef uint64_t unpack_param;
  * of up to 53 bits are exact; wider ones are rounded in the current rounding
  * mode. It reads exactly the ceil((bit_offset + count * width) / 8) bytes
  * that hold the fields (none for width 0), never a byte beyond them, and
- * writes nothing else. Source and destination must not overlap.
+ * writes nothing else. The destination must hold the count the lookup was
+ * given: a routine that learns the shape at run time writes as many doubles
+ * as the parameter word it is passed says. Source and destination must not
+ * overlap.
  */
 typedef void (*unpack_fn)(const unsigned char *source, double *destination, unpack_param param);
 
@@ -67,11 +73,15 @@ typedef uint64_t (*unwrap_fn)(const unsigned char *source, uint64_t previous);
  * `param_out` must point to a writable unpack_param on every call, whatever
  * the shape: it is not checked. The lookup stores the parameter word there
  * whenever it returns a routine that learns the shape at run time: for
- * widths 33 to 57, and for counts above the width's count limit (the README
- * lists them), so `find_unpack(100, 12, 1, 4, NULL)` faults. When it
- * returns null or a routine made for the one shape, it neither reads nor
- * writes that word. Pass the word behind `param_out` to every call of the
- * returned routine; that is always correct.
+ * widths 33 to 57, and for counts above the width's count limit, so
+ * `find_unpack(100, 12, 1, 4, NULL)` faults. When it returns null or a
+ * routine made for the one shape, it neither reads nor writes that word.
+ * Initialise the word (`unpack_param param = 0;`) and pass it to every call
+ * of the returned routine; that is always correct.
+ *
+ * Count limits, width: limit. 0-7: 8, 8: 64, 10: 51, 12: 42, 14: 36,
+ * 16: 64, 18: 28, 20: 25, 22: 23, 24: 42, 26: 19, 28: 18, 30: 17, 32: 32,
+ * odd 9-31: 8. Widths 33-57 have none.
  */
 unpack_fn find_unpack(int32_t count, int32_t width, int32_t is_signed, int32_t bit_offset,
                       unpack_param *param_out);

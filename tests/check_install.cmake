@@ -4,9 +4,13 @@
 #   for /usr with the two-part libdir lib/x86_64-linux-gnu installed with
 #   DESTDIR; each used through find_package and through pkg-config with an
 #   rpath, LD_LIBRARY_PATH unset.
-#   Windows: the files a Windows install ships; a MinGW caller linked through
-#   pkg-config and an MSVC-style caller (clang for the MSVC target, lld-link)
-#   linked with Velkrona.lib, both run under Wine beside the installed DLL.
+#   Windows: a build configured with the project's toolchain file in which
+#   only the example was built, as the quick start leaves it, installed with
+#   --prefix; the files it ships; a MinGW caller found through find_package
+#   with CMAKE_PREFIX_PATH and the same toolchain file, one linked through
+#   pkg-config, and an MSVC-style caller (clang for the MSVC target,
+#   lld-link) linked with Velkrona.lib, all run under Wine beside the
+#   installed DLL.
 #   -DBUILD=<build dir> -DSOURCE=<source dir> -DSCRATCH=<dir> -DCC=<C compiler>
 #   -DCXX=<C++ compiler> -DGENERATOR=<generator> [-DWINDOWS=1]
 include("${CMAKE_CURRENT_LIST_DIR}/scratch_builds.cmake")
@@ -39,8 +43,15 @@ function(pc_flags prefix libdir)
 endfunction()
 
 if(WINDOWS)
+  set(toolchain "${SOURCE}/cmake/mingw-w64-x86_64.cmake")
+  set(quick_start "${SCRATCH}/example-only")
+  velkrona_step("configuring a Windows build" "${CMAKE_COMMAND}" -G "${GENERATOR}" -S "${SOURCE}"
+                -B "${quick_start}" --toolchain "${toolchain}" -DCMAKE_BUILD_TYPE=Release
+                -DVELKRONA_BUILD_TESTS=OFF)
+  velkrona_step("building the example alone" "${CMAKE_COMMAND}" --build "${quick_start}"
+                --target velkrona_example --parallel ${velkrona_jobs})
   set(prefix "${SCRATCH}/prefix")
-  velkrona_step("install" "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${prefix}")
+  velkrona_step("install" "${CMAKE_COMMAND}" --install "${quick_start}" --prefix "${prefix}")
   foreach(file bin/Velkrona.dll lib/libVelkrona.dll.a lib/Velkrona.lib lib/velkrona.def
                include/velkrona.h lib/pkgconfig/velkrona.pc lib/cmake/Velkrona/VelkronaConfig.cmake)
     if(NOT EXISTS "${prefix}/${file}")
@@ -51,6 +62,14 @@ if(WINDOWS)
   find_program(WINE wine REQUIRED)
   set(run "${SCRATCH}/run")
   file(COPY "${prefix}/bin/Velkrona.dll" DESTINATION "${run}")
+
+  set(consumer "${SCRATCH}/find-package")
+  velkrona_step("configuring a MinGW find_package caller" "${CMAKE_COMMAND}" -G "${GENERATOR}"
+                -S "${SOURCE}/tests/consumer" -B "${consumer}" --toolchain "${toolchain}"
+                "-DCMAKE_PREFIX_PATH=${prefix}" "-DEXAMPLE=${example}")
+  velkrona_step("building a MinGW find_package caller" "${CMAKE_COMMAND}" --build "${consumer}")
+  file(COPY "${consumer}/consumer.exe" DESTINATION "${run}")
+  velkrona_step("the MinGW find_package caller" "${WINE}" "${run}/consumer.exe")
 
   pc_flags("${prefix}" lib)
   velkrona_step("building with MinGW and pkg-config" "${CC}" "${example}" ${flags} -o "${run}/mingw.exe")

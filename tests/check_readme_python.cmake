@@ -1,5 +1,6 @@
 # Runs the README's Python example, as it stands there, against the built
-# library.
+# library found through the loader's path, then check_readme_python.py on
+# its unpack with out=.
 #   -DREADME=<README.md> -DPYTHON=<python3> -DLIBRARY_DIR=<dir> -DSCRATCH=<file>
 file(READ "${README}" text)
 set(opening "```python\n")
@@ -17,4 +18,9 @@ set(ENV{LD_LIBRARY_PATH} "${LIBRARY_DIR}")
 execute_process(COMMAND "${PYTHON}" "${SCRATCH}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the README's Python example failed (${rc})")
+endif()
+execute_process(COMMAND "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/check_readme_python.py" "${SCRATCH}"
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the README's Python unpack with out= failed (${rc})")
 endif()

@@ -1,19 +1,95 @@
 # Configures a small parent project that includes Velkrona with
 # add_subdirectory (tests/consumer/subproject), with nothing but CMake and a
-# C++ compiler available to the library, then builds and runs its caller.
+# C++ compiler available to the library, then builds, runs and installs its
+# caller.
+#   The parent names no build type: Velkrona's own sources, the generated
+#   ones included, are compiled with the flags of the parent's Release, and
+#   the parent's own are not. It sets VELKRONA_INSTALL to OFF: its install
+#   holds its caller and nothing of Velkrona's.
+#   A second parent, only configured, names Debug: Velkrona's sources get
+#   Debug's flags and none of Release's, and its install rules are there.
 #   -DSOURCE=<source dir> -DSCRATCH=<dir> -DCXX=<C++ compiler> -DGENERATOR=<generator>
+cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/scratch_builds.cmake")
 file(REMOVE_RECURSE "${SCRATCH}")
-velkrona_step("configuring the parent project" "${CMAKE_COMMAND}" -G "${GENERATOR}"
-              -S "${SOURCE}/tests/consumer/subproject" -B "${SCRATCH}" "-DCMAKE_CXX_COMPILER=${CXX}"
-              "-DVELKRONA_SOURCE=${SOURCE}" ${velkrona_nothing_but_cxx})
-velkrona_step("building the parent project" "${CMAKE_COMMAND}" --build "${SCRATCH}"
+
+function(configure_parent dir)
+  velkrona_step("configuring the parent project" "${CMAKE_COMMAND}" -G "${GENERATOR}"
+                -S "${SOURCE}/tests/consumer/subproject" -B "${dir}" "-DCMAKE_CXX_COMPILER=${CXX}"
+                "-DVELKRONA_SOURCE=${SOURCE}" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+                ${velkrona_nothing_but_cxx} ${ARGN})
+endfunction()
+
+# Reads <dir>/compile_commands.json: every one of Velkrona's sources (under
+# its src/ or its build directory) is compiled with each flag of `own` and
+# none of `not_own`; the parent's caller with none of `not_caller`.
+function(check_flags dir own not_own not_caller)
+  file(READ "${dir}/compile_commands.json" json)
+  string(JSON entries LENGTH "${json}")
+  math(EXPR last "${entries} - 1")
+  set(generated 0)
+  foreach(i RANGE ${last})
+    string(JSON file GET "${json}" ${i} file)
+    string(JSON command GET "${json}" ${i} command)
+    separate_arguments(flags UNIX_COMMAND "${command}")
+    if(file MATCHES "^(${SOURCE}/src|${dir}/velkrona)/")
+      set(wanted ${own})
+      set(unwanted ${not_own})
+      if(file MATCHES "/generated/")
+        math(EXPR generated "${generated} + 1")
+      endif()
+    elseif(file MATCHES "/caller\\.cpp$")
+      set(wanted "")
+      set(unwanted ${not_caller})
+    else()
+      message(FATAL_ERROR "a source neither Velkrona's nor the parent's: ${file}")
+    endif()
+    foreach(flag IN LISTS wanted)
+      if(NOT flag IN_LIST flags)
+        message(FATAL_ERROR "${file} is compiled without ${flag}:\n${command}")
+      endif()
+    endforeach()
+    foreach(flag IN LISTS unwanted)
+      if(flag IN_LIST flags)
+        message(FATAL_ERROR "${file} is compiled with ${flag}:\n${command}")
+      endif()
+    endforeach()
+  endforeach()
+  if(generated EQUAL 0)
+    message(FATAL_ERROR "no generated unpacker source in ${dir}/compile_commands.json")
+  endif()
+endfunction()
+
+set(parent "${SCRATCH}/no-build-type")
+configure_parent("${parent}" -DVELKRONA_INSTALL=OFF)
+load_cache("${parent}" READ_WITH_PREFIX parent_ CMAKE_CXX_FLAGS_RELEASE)
+separate_arguments(release UNIX_COMMAND "${parent_CMAKE_CXX_FLAGS_RELEASE}")
+if(NOT "-O3" IN_LIST release)
+  message(FATAL_ERROR "the parent's Release flags lack -O3: ${release}")
+endif()
+check_flags("${parent}" "${release}" "" "${release}")
+velkrona_step("building the parent project" "${CMAKE_COMMAND}" --build "${parent}"
               --parallel ${velkrona_jobs})
 # Outputs stay in Velkrona's own build directory, not in the parent's bin/
 # and lib/.
 foreach(dir bin lib)
-  if(EXISTS "${SCRATCH}/${dir}")
+  if(EXISTS "${parent}/${dir}")
     message(FATAL_ERROR "the subproject wrote into the parent's ${dir}/")
   endif()
 endforeach()
-velkrona_step("the parent's caller" "${SCRATCH}/caller")
+velkrona_step("the parent's caller" "${parent}/caller")
+velkrona_step("the parent's install" "${CMAKE_COMMAND}" --install "${parent}" --prefix "${SCRATCH}/prefix")
+file(GLOB_RECURSE installed RELATIVE "${SCRATCH}/prefix" "${SCRATCH}/prefix/*")
+if(NOT installed STREQUAL "bin/caller")
+  message(FATAL_ERROR "with VELKRONA_INSTALL=OFF the parent's install holds: ${installed}")
+endif()
+
+set(debug "${SCRATCH}/debug")
+configure_parent("${debug}" -DCMAKE_BUILD_TYPE=Debug)
+load_cache("${debug}" READ_WITH_PREFIX debug_ CMAKE_CXX_FLAGS_DEBUG)
+separate_arguments(debug_flags UNIX_COMMAND "${debug_CMAKE_CXX_FLAGS_DEBUG}")
+check_flags("${debug}" "${debug_flags}" "${release}" "${release}")
+file(READ "${debug}/velkrona/cmake_install.cmake" rules)
+if(NOT rules MATCHES "velkrona\\.h")
+  message(FATAL_ERROR "by default a subproject installs Velkrona's header")
+endif()

@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""The README's Python `unpack` with out= against the same chunked ctypes
+calls made raw, on 1,000,000 unsigned 32-bit values, in one process.
+
+Raw: both lookups done, the callables made and every chunk's addresses
+worked out once, source and destination buffers made once; the timed loop is
+only the calls. README: `unpack(data, count, 32, out=buffer)` as the README
+writes it, taken from README.md and run as it stands (its own example
+included, before timing). Also shown: the README's `unpack` without out=,
+which makes its result on each call. Prints ns per value, the fastest of
+the repetitions, and each time over the raw one.
+
+Run with the library on the loader's path, as the README's example is:
+  LD_LIBRARY_PATH=build/release/lib bench/python_unpack.py [repetitions]"""
+import ctypes
+import pathlib
+import random
+import re
+import sys
+import timeit
+
+COUNT, WIDTH = 1_000_000, 32
+repetitions = int(sys.argv[1]) if len(sys.argv) > 1 else 15
+
+readme = (pathlib.Path(__file__).resolve().parent.parent / "README.md").read_text()
+example = {}
+exec(re.search(r"```python\n(.*?)\n```", readme, re.S).group(1), example)
+unpack, velkrona, UNPACK, CHUNK = (example[k] for k in ("unpack", "velkrona", "UNPACK", "CHUNK"))
+
+data = random.Random(17).randbytes(COUNT * WIDTH // 8)
+buffer = (ctypes.c_double * COUNT)()
+
+# The raw calls.
+source = (ctypes.c_char * len(data)).from_buffer(bytearray(data))
+raw_out = (ctypes.c_double * COUNT)()
+calls, routines = [], {}
+for done in range(0, COUNT, CHUNK):
+    n = min(CHUNK, COUNT - done)
+    if n not in routines:
+        param = ctypes.c_uint64(0)
+        routine = velkrona.find_unpack(n, WIDTH, 0, 0, ctypes.byref(param))
+        routines[n] = (UNPACK(routine), param.value)
+    fn, param = routines[n]
+    calls.append((fn, ctypes.addressof(source) + done // 8 * WIDTH, ctypes.addressof(raw_out) + done * 8, param))
+
+
+def raw():
+    for fn, src, dst, param in calls:
+        fn(src, dst, param)
+
+
+cases = {
+    "raw chunked calls": raw,
+    "README unpack, out=": lambda: unpack(data, COUNT, WIDTH, out=buffer),
+    "README unpack, no out=": lambda: unpack(data, COUNT, WIDTH),
+}
+raw()
+unpack(data, COUNT, WIDTH, out=buffer)
+expected = [int.from_bytes(data[i : i + 4], "big") for i in range(0, len(data), 4)]
+if list(raw_out) != expected or list(buffer) != expected:
+    sys.exit("the two ways decode differently from the data")
+
+best = {name: float("inf") for name in cases}
+for _ in range(repetitions):  # interleaved, the fastest of each counts
+    for name, fn in cases.items():
+        best[name] = min(best[name], timeit.timeit(fn, number=5) / 5)
+print(f"{COUNT:,} unsigned {WIDTH}-bit values, {len(calls)} calls of up to {CHUNK:,}, fastest of {repetitions}")
+print(f"| {'way':24} | ns/value | over raw |")
+print(f"|{'-' * 26}|----------|----------|")
+for name, t in best.items():
+    print(f"| {name:24} | {t / COUNT * 1e9:8.3f} | {t / best['raw chunked calls']:8.2f} |")
