@@ -7,14 +7,13 @@
 // none past the last field.
 //
 // Each routine picks, once, the body made for the word's width, by a few
-// comparisons (no table of addresses: the module's only data are its lookup
-// tables and constants). Eight
-// fields of W bits are W whole bytes, so from one group of eight to the next
-// the accumulator comes back to the same state: in a group, the bits it
-// carries into each field, the number of bytes each refill fetches and every
-// shift are constants. The body makes fields one by one until the first that
-// starts a group (at most eight), then whole groups in a loop, then the few
-// left over one by one.
+// comparisons: no table of addresses, so that the module's only data are
+// its lookup tables and constants. Eight fields of W bits are W whole bytes,
+// so from one group of eight to the next the accumulator comes back to the
+// same state: in a group, the bits it carries into each field, the number of
+// bytes each refill fetches and every shift are constants. The body makes
+// fields one by one until the first that starts a group (at most eight),
+// then whole groups in a loop, then the few left over one by one.
 #include "generic.hpp"
 #include "../common/baseline.hpp"
 
