@@ -52,23 +52,28 @@ struct accumulator {
   const unsigned char* next;  // the next byte to fetch
 };
 
-// Every source load goes through here. The compiler may not move any other
-// memory access across the barrier after the load, so the loads stay in the
-// order the code makes them, lowest address first: left alone it would
-// schedule a later piece of a refill before an earlier one. The barrier
-// emits no instruction.
+// One load of the source, of 1, 2, 4 or 8 bytes.
 template <typename T>
 VK_INLINE T load(const unsigned char* p) {
   T v;
   std::memcpy(&v, p, sizeof v);
-  asm volatile("" ::: "memory");
   return v;
 }
+
+// Between two loads with no store between them (the pieces of one refill,
+// the bytes of a step's refill, byte 0 and the first field's): the compiler
+// may move no memory access across it, so the later load is not made before
+// the earlier one, as it otherwise may be. It emits no instruction. The loads
+// of one field and of the next need none: the first field's store lies
+// between them, and a load of the source cannot pass a store to a
+// destination that may alias it.
+VK_INLINE void in_order() { asm volatile("" ::: "memory"); }
 
 // Byte 0, with the bits before the first field shifted out at the top.
 template <typename Acc>
 VK_INLINE accumulator<Acc> start(const unsigned char* source, unsigned offset) {
   const Acc first = load<uint8_t>(source);
+  in_order();
   return {static_cast<Acc>(first << (acc_bits<Acc> - 8 + offset)), 8 - offset, source + 1};
 }
 
@@ -96,6 +101,7 @@ VK_INLINE void step(accumulator<Acc>& a, unsigned width, unsigned char* out) {
     const unsigned fetch = ((width - a.valid - 1) >> 3) + 1;
     for (unsigned j = 0; j < fetch; ++j, ++a.next) {
       const Acc byte = load<uint8_t>(a.next);
+      in_order();
       a.bits |= static_cast<Acc>(byte << (A - 8 - a.valid - 8 * j));
     }
     a.valid += 8 * fetch;
@@ -121,6 +127,7 @@ VK_INLINE Acc join(const unsigned char* p) {
     const uint16_t two = load<uint16_t>(p);
     if constexpr (K == 3) {
       // The pair byte-swapped in a 32-bit word leaves room for the third.
+      in_order();
       const uint32_t third = load<uint8_t>(p + 2);
       return static_cast<Acc>((__builtin_bswap32(two) >> 8) | third);
     }
@@ -129,6 +136,7 @@ VK_INLINE Acc join(const unsigned char* p) {
     x = load<uint8_t>(p);
   }
   if constexpr (K > piece) {
+    in_order();
     x = static_cast<Acc>(x << (8 * (K - piece))) | join<Acc, K - piece>(p + piece);
   }
   return x;
@@ -214,10 +222,12 @@ VK_INLINE uint64_t join_top(const unsigned char* p) {
   static_assert(K >= 5 && K <= 7);
   uint64_t x = load<uint32_t>(p);
   if constexpr (K >= 6) {
+    in_order();
     const uint64_t two = load<uint16_t>(p + 4);
     x |= two << 32;
   }
   if constexpr (K != 6) {
+    in_order();
     const uint64_t last = load<uint8_t>(p + K - 1);
     x |= last << (8 * (K - 1));
   }
