@@ -195,8 +195,8 @@ VK_INLINE void group_step(const unsigned char* next, Acc& last, unsigned char* o
 // bytes that a pair of 22 to 26 bits fetches, and needs the pair and the
 // bits after it within 32 + W bits (see `pair_step`); narrower widths fetch
 // fewer bytes than it joins. Of the widths above 26 the bound holds only at
-// 28, where pairs measured no faster at bit offset 0 (1.03 times the single
-// fields' time unsigned, 0.91 to 0.98 elsewhere), so 28 stays single.
+// 28, where pairs measured 0.91 to 1.03 times the single fields' time in a
+// trial: too little to make a width more in pairs.
 template <unsigned W>
 constexpr bool in_pairs = W == 8 || (W >= 22 && W <= 26);
 
