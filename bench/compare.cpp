@@ -4,16 +4,17 @@
 // for widths above 32). Run as
 //   velkrona_compare BEFORE.so AFTER.so [benchmark flags] --benchmark_format=json > out.json
 //   bench/compare.py < out.json
-// Each benchmark is named kind-before or kind-after, then the shape, so that the two builds of
-// one shape are measured in the same run and their ratio is what to read.
+// Each benchmark is named kind-before or kind-after, then the shape, so that
+// the two builds of one shape are measured in the same run and their ratio
+// is what to read.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
 #include <cstdio>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "records.hpp"
 #include "support/shapes.hpp"
 #include "velkrona.h"
 
@@ -32,24 +33,11 @@ find_unpack_fn open_library(const char* path) {
   return reinterpret_cast<find_unpack_fn>(dlsym(handle, "find_unpack"));
 }
 
-// As in velkrona_bench: records one after another from a buffer of many.
 void run(benchmark::State& state, find_unpack_fn find, shape s) {
   unpack_param word = 0;
   const unpack_fn f =
       find(int32_t(s.count), int32_t(s.width), s.is_signed, int32_t(s.offset), &word);
-  constexpr std::size_t records = 64;
-  const std::size_t size = vt::packed_size(s);
-  std::vector<unsigned char> src(size * records);
-  std::mt19937 rng(42);
-  for (auto& b : src) b = static_cast<unsigned char>(rng());
-  std::vector<double> dst(s.count);
-  std::size_t r = 0;
-  for (auto _ : state) {
-    f(src.data() + r * size, dst.data(), word);
-    benchmark::ClobberMemory();
-    r = r + 1 == records ? 0 : r + 1;
-  }
-  state.SetItemsProcessed(state.iterations() * s.count);
+  vb::run_records(state, s, [&](const unsigned char* src, double* dst) { f(src, dst, word); });
 }
 
 }  // namespace
