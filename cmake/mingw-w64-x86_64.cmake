@@ -20,8 +20,9 @@ set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 # search prefix under each root, a prefix already inside a root as it
 # stands, so a Windows install given with -DCMAKE_PREFIX_PATH=<prefix> is
 # found there. A <Package>_DIR that holds the package's configuration file is
-# used as it stands. A prefix that the project itself adds after project()
-# is searched for under the roots only: append it to CMAKE_FIND_ROOT_PATH.
+# used as it stands. A prefix that the project itself puts in
+# CMAKE_PREFIX_PATH or a <Package>_ROOT after project() is looked for under
+# the roots only: a project appends it to CMAKE_FIND_ROOT_PATH instead.
 list(APPEND CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(velkrona_user_prefixes ${CMAKE_PREFIX_PATH})
 if(DEFINED ENV{CMAKE_PREFIX_PATH})
