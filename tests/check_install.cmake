@@ -3,21 +3,32 @@
 #   Linux: the build itself installed with --prefix, and a library-only build
 #   for /usr with the two-part libdir lib/x86_64-linux-gnu installed with
 #   DESTDIR; each used through find_package and through pkg-config with an
-#   rpath, LD_LIBRARY_PATH unset.
+#   rpath, LD_LIBRARY_PATH unset. The first find_package caller is built a
+#   second time with Ninja Multi-Config when ninja is there.
 #   Windows: a build configured with the project's toolchain file in which
 #   only the example was built, as the quick start leaves it, installed with
 #   --prefix; the files it ships; a MinGW caller found through find_package
-#   with CMAKE_PREFIX_PATH and the same toolchain file, one linked through
-#   pkg-config, and an MSVC-style caller (clang for the MSVC target,
+#   with CMAKE_PREFIX_PATH and the installed toolchain file, one linked
+#   through pkg-config, and an MSVC-style caller (clang for the MSVC target,
 #   lld-link) linked with Velkrona.lib, all run under Wine beside the
 #   installed DLL.
+#   Each find_package caller also asks for a package that only the host has,
+#   in a prefix whose bin/ is on PATH: a native caller finds it, a MinGW one
+#   must not.
 #   -DBUILD=<build dir> -DSOURCE=<source dir> -DSCRATCH=<dir> -DCC=<C compiler>
-#   -DCXX=<C++ compiler> -DGENERATOR=<generator> [-DWINDOWS=1]
+#   -DCXX=<C++ compiler> -DGENERATOR=<generator> [-DCONFIG=<config>] [-DWINDOWS=1]
 include("${CMAKE_CURRENT_LIST_DIR}/scratch_builds.cmake")
 file(REMOVE_RECURSE "${SCRATCH}")
 unset(ENV{LD_LIBRARY_PATH})
 find_program(PKG_CONFIG pkg-config REQUIRED)
 set(example "${SOURCE}/examples/decode.c")
+
+# The host's package: CMake's search looks in <prefix>/lib/cmake/<name>/ of
+# every <prefix>/bin on PATH.
+set(host_only VelkronaHostOnly)
+file(WRITE "${SCRATCH}/host/lib/cmake/${host_only}/${host_only}Config.cmake" "# only the host has it\n")
+file(MAKE_DIRECTORY "${SCRATCH}/host/bin")
+set(ENV{PATH} "${SCRATCH}/host/bin:$ENV{PATH}")
 
 # pkg-config's view of the package installed under <prefix>, its library in
 # <prefix>/<libdir>: checks that velkrona.pc names the directories the files
@@ -43,17 +54,17 @@ function(pc_flags prefix libdir)
 endfunction()
 
 if(WINDOWS)
-  set(toolchain "${SOURCE}/cmake/mingw-w64-x86_64.cmake")
   set(quick_start "${SCRATCH}/example-only")
   velkrona_step("configuring a Windows build" "${CMAKE_COMMAND}" -G "${GENERATOR}" -S "${SOURCE}"
-                -B "${quick_start}" --toolchain "${toolchain}" -DCMAKE_BUILD_TYPE=Release
-                -DVELKRONA_BUILD_TESTS=OFF)
-  velkrona_step("building the example alone" "${CMAKE_COMMAND}" --build "${quick_start}"
-                --target velkrona_example --parallel ${velkrona_jobs})
+                -B "${quick_start}" --toolchain "${SOURCE}/cmake/mingw-w64-x86_64.cmake"
+                -DCMAKE_BUILD_TYPE=Release -DVELKRONA_BUILD_TESTS=OFF)
+  velkrona_build("building the example alone" "${quick_start}" --target velkrona_example)
   set(prefix "${SCRATCH}/prefix")
-  velkrona_step("install" "${CMAKE_COMMAND}" --install "${quick_start}" --prefix "${prefix}")
+  velkrona_install("install" "${quick_start}" --prefix "${prefix}")
+  set(toolchain lib/cmake/Velkrona/mingw-w64-x86_64.cmake)
   foreach(file bin/Velkrona.dll lib/libVelkrona.dll.a lib/Velkrona.lib lib/velkrona.def
-               include/velkrona.h lib/pkgconfig/velkrona.pc lib/cmake/Velkrona/VelkronaConfig.cmake)
+               include/velkrona.h lib/pkgconfig/velkrona.pc lib/cmake/Velkrona/VelkronaConfig.cmake
+               ${toolchain})
     if(NOT EXISTS "${prefix}/${file}")
       message(FATAL_ERROR "the Windows install lacks ${file}")
     endif()
@@ -65,10 +76,10 @@ if(WINDOWS)
 
   set(consumer "${SCRATCH}/find-package")
   velkrona_step("configuring a MinGW find_package caller" "${CMAKE_COMMAND}" -G "${GENERATOR}"
-                -S "${SOURCE}/tests/consumer" -B "${consumer}" --toolchain "${toolchain}"
-                "-DCMAKE_PREFIX_PATH=${prefix}" "-DEXAMPLE=${example}")
-  velkrona_step("building a MinGW find_package caller" "${CMAKE_COMMAND}" --build "${consumer}")
-  file(COPY "${consumer}/consumer.exe" DESTINATION "${run}")
+                -S "${SOURCE}/tests/consumer" -B "${consumer}" --toolchain "${prefix}/${toolchain}"
+                "-DCMAKE_PREFIX_PATH=${prefix}" "-DEXAMPLE=${example}" "-DHOST_ONLY=${host_only}")
+  velkrona_build("building a MinGW find_package caller" "${consumer}")
+  file(COPY "${programs}/consumer.exe" DESTINATION "${run}")
   velkrona_step("the MinGW find_package caller" "${WINE}" "${run}/consumer.exe")
 
   pc_flags("${prefix}" lib)
@@ -95,14 +106,21 @@ if(WINDOWS)
 endif()
 
 # Builds the example against the package under <prefix> both ways and runs
-# it; <name> names the scratch trees.
+# it; <name> names the scratch trees. Any generators after <libdir> build the
+# find_package caller once more each.
 function(use_installed name prefix libdir)
-  set(consumer "${SCRATCH}/find-package-${name}")
-  velkrona_step("configuring a find_package caller" "${CMAKE_COMMAND}" -G "${GENERATOR}"
-                -S "${SOURCE}/tests/consumer" -B "${consumer}" "-DCMAKE_C_COMPILER=${CC}"
-                "-DCMAKE_PREFIX_PATH=${prefix}" "-DEXAMPLE=${example}")
-  velkrona_step("building a find_package caller" "${CMAKE_COMMAND}" --build "${consumer}")
-  velkrona_step("the find_package caller" "${consumer}/consumer")
+  foreach(generator IN ITEMS "${GENERATOR}" ${ARGN})
+    set(consumer "${SCRATCH}/find-package-${name}")
+    if(NOT generator STREQUAL GENERATOR)
+      string(MAKE_C_IDENTIFIER "${generator}" suffix)
+      string(APPEND consumer "-${suffix}")
+    endif()
+    velkrona_step("configuring a find_package caller" "${CMAKE_COMMAND}" -G "${generator}"
+                  -S "${SOURCE}/tests/consumer" -B "${consumer}" "-DCMAKE_C_COMPILER=${CC}"
+                  "-DCMAKE_PREFIX_PATH=${prefix}" "-DEXAMPLE=${example}" "-DHOST_ONLY=${host_only}")
+    velkrona_build("building a find_package caller" "${consumer}")
+    velkrona_step("the find_package caller" "${programs}/consumer")
+  endforeach()
 
   pc_flags("${prefix}" "${libdir}")
   execute_process(COMMAND "${PKG_CONFIG}" --variable=libdir velkrona OUTPUT_VARIABLE rpath
@@ -113,8 +131,9 @@ function(use_installed name prefix libdir)
 endfunction()
 
 # The build itself, installed with --prefix.
-velkrona_step("install" "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${SCRATCH}/prefix")
-use_installed(prefix "${SCRATCH}/prefix" lib)
+velkrona_install("install" "${BUILD}" --prefix "${SCRATCH}/prefix")
+velkrona_multi_config_generator("${GENERATOR}" multi_config)
+use_installed(prefix "${SCRATCH}/prefix" lib ${multi_config})
 
 # A library-only build for /usr with a two-part libdir, installed into a
 # staging tree with DESTDIR.
@@ -123,10 +142,9 @@ velkrona_step("configuring a library-only build" "${CMAKE_COMMAND}" -G "${GENERA
               -S "${SOURCE}" -B "${SCRATCH}/library" "-DCMAKE_CXX_COMPILER=${CXX}"
               -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_LIBDIR=${multiarch}
               -DVELKRONA_BUILD_TESTS=OFF -DVELKRONA_BUILD_EXAMPLE=OFF ${velkrona_nothing_but_cxx})
-velkrona_step("building the library alone" "${CMAKE_COMMAND}" --build "${SCRATCH}/library"
-              --parallel ${velkrona_jobs})
+velkrona_build("building the library alone" "${SCRATCH}/library")
 set(ENV{DESTDIR} "${SCRATCH}/staging")
-velkrona_step("install with DESTDIR" "${CMAKE_COMMAND}" --install "${SCRATCH}/library")
+velkrona_install("install with DESTDIR" "${SCRATCH}/library")
 unset(ENV{DESTDIR})
 foreach(file ${multiarch}/libvelkrona.so ${multiarch}/pkgconfig/velkrona.pc
              ${multiarch}/cmake/Velkrona/VelkronaConfig.cmake include/velkrona.h)

@@ -24,3 +24,50 @@ set(velkrona_nothing_but_cxx
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
   -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
   -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON)
+
+# The configuration the scratch trees are built, run and installed in: the
+# test's own (-DCONFIG=$<CONFIG>), Release when it has none.
+if(NOT CONFIG)
+  set(CONFIG Release)
+endif()
+
+# Sets <var> to the configurations of the configured scratch tree <dir> when
+# its generator has several, to nothing otherwise.
+function(velkrona_configurations dir var)
+  load_cache("${dir}" READ_WITH_PREFIX cache_ CMAKE_CONFIGURATION_TYPES)
+  set(${var} "${cache_CMAKE_CONFIGURATION_TYPES}" PARENT_SCOPE)
+endfunction()
+
+# Builds the scratch tree <dir> in that configuration, extra arguments going
+# to `cmake --build`, and sets `programs` to where its programs are:
+# <dir>/<config> with a multi-configuration generator (Ninja Multi-Config,
+# Visual Studio, Xcode), <dir> itself otherwise.
+function(velkrona_build what dir)
+  velkrona_step("${what}" "${CMAKE_COMMAND}" --build "${dir}" --config "${CONFIG}"
+                --parallel ${velkrona_jobs} ${ARGN})
+  velkrona_configurations("${dir}" configurations)
+  if(configurations)
+    set(programs "${dir}/${CONFIG}" PARENT_SCOPE)
+  else()
+    set(programs "${dir}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Installs the scratch tree <dir> in that configuration, extra arguments
+# going to `cmake --install`.
+function(velkrona_install what dir)
+  velkrona_step("${what}" "${CMAKE_COMMAND}" --install "${dir}" --config "${CONFIG}" ${ARGN})
+endfunction()
+
+# "Ninja Multi-Config" when ninja is there and <generator> is a
+# single-configuration one, for one more scratch tree built with several
+# configurations; empty otherwise.
+function(velkrona_multi_config_generator generator var)
+  set(${var} "" PARENT_SCOPE)
+  if(NOT generator MATCHES "Multi-Config|Visual Studio|Xcode")
+    find_program(NINJA ninja)
+    if(NINJA)
+      set(${var} "Ninja Multi-Config" PARENT_SCOPE)
+    endif()
+  endif()
+endfunction()
