@@ -192,13 +192,14 @@ VK_INLINE void group_step(const unsigned char* next, Acc& last, unsigned char* o
 // vector register, shifted down there and converted together; then two
 // 8-byte stores, field J's first. Width 8 has two forms of its own (a pair
 // fetches two bytes). The form for wider fields joins the five to seven
-// bytes that a pair of 22 to 26 bits fetches, and needs the pair and the
-// bits after it within 32 + W bits (see `pair_step`); narrower widths fetch
-// fewer bytes than it joins. Of the widths above 26 the bound holds only at
-// 28, where pairs measured 0.91 to 1.03 times the single fields' time in a
-// trial: too little to make a width more in pairs.
+// bytes that a pair of 20 to 26 bits fetches (five at 20, five or six at
+// 21), and needs the pair and the bits after it within 32 + W bits (see
+// `pair_step`). A pair of 9 to 19 bits fetches two to five bytes, at every
+// one of those widths fewer than five at some phase. Of the widths above 26
+// the bound holds only at 28, where pairs measured 0.91 to 1.03 times the
+// single fields' time in a trial: too little to make a width more in pairs.
 template <unsigned W>
-constexpr bool in_pairs = W == 8 || (W >= 22 && W <= 26);
+constexpr bool in_pairs = W == 8 || (W >= 20 && W <= 26);
 
 // The bytes fields J and J + 1 of a group fetch (J even).
 template <unsigned W, unsigned P, unsigned J>
