@@ -12,7 +12,7 @@
 // so from one group of eight to the next the accumulator comes back to the
 // same state: in a group, the bits it carries into each field, the number of
 // bytes each refill fetches and every shift are constants. The body makes
-// fields one by one until the first that starts a group (at most eight),
+// fields one by one until the first that starts a group (at most seven),
 // then whole groups in a loop, then the few left over one by one.
 #include "generic.hpp"
 #include "../common/baseline.hpp"
@@ -65,8 +65,13 @@ VK_INLINE T load(const unsigned char* p) {
 // may move no memory access across it, so the later load is not made before
 // the earlier one, as it otherwise may be. It emits no instruction. The loads
 // of one field and of the next need none: the first field's store lies
-// between them, and a load of the source cannot pass a store to a
-// destination that may alias it.
+// between them, and a load of the source cannot pass a store that may write
+// the bytes it reads. That rests on two things this file keeps so: every
+// load of the source and every store of a value goes through memcpy (`load`,
+// `store_double`), byte accesses that may alias any memory; and neither the
+// source nor the destination pointer is `__restrict`. So the compiler cannot
+// prove that a store misses the source's next bytes, and keeps the next load
+// after it.
 VK_INLINE void in_order() { asm volatile("" ::: "memory"); }
 
 // Byte 0, with the bits before the first field shifted out at the top.
@@ -100,8 +105,11 @@ VK_INLINE void step(accumulator<Acc>& a, unsigned width, unsigned char* out) {
   if (a.valid < width) {
     const unsigned fetch = ((width - a.valid - 1) >> 3) + 1;
     for (unsigned j = 0; j < fetch; ++j, ++a.next) {
+      // A barrier only between two of the refill's bytes: the first follows
+      // the previous field's store (or byte 0's barrier), and after the last
+      // comes this field's store, which no later load can pass.
       const Acc byte = load<uint8_t>(a.next);
-      in_order();
+      if (j + 1 < fetch) in_order();
       a.bits |= static_cast<Acc>(byte << (A - 8 - a.valid - 8 * j));
     }
     a.valid += 8 * fetch;
@@ -243,13 +251,20 @@ VK_INLINE void pair_step(const unsigned char* next, Carry& last, unsigned char* 
   constexpr unsigned fetch = pair_fetch<W, P, J>;
   constexpr unsigned carried = F::valid;          // bits of field J fetched before the pair
   constexpr unsigned held = carried + 8 * fetch;  // bits of the two fields and what follows
-  static_assert(W <= 26 && F::fetch > 0 && held >= 2 * W && held < 64);
+  // The two fields and what follows them in one 64-bit window, so W is at
+  // most 31: each field is then a 32-bit lane, which the conversion reads as
+  // signed, with the lane's top bit clear for an unsigned one.
+  static_assert(F::fetch > 0 && held >= 2 * W && held < 64);
   // Field J at the top of the low lane, field J + 1 at the top of the high
   // one; bits below a field in its lane are shifted out in the vector.
   uint64_t lanes;
   if constexpr (W == 8 && carried == 0) {
-    // Two whole bytes, as loaded (the first low): each multiplied to the top
-    // of its lane, the second's copy in the low lane falling below the top.
+    // Two whole bytes, as loaded (the first low), multiplied by 2^24 + 2^48:
+    // the product by 2^24 puts the first at the top of the low lane (bits 24
+    // to 31) and the second at bits 32 to 39, the one by 2^48 the first at
+    // bits 48 to 55 and the second at the top of the high lane (56 to 63).
+    // The copies do not overlap, and both extra ones lie in the high lane
+    // below its field, where the shift drops them.
     // The factor goes through `opaque` so that the product stays one
     // multiplication rather than shifts and adds.
     const uint64_t pair = load<uint16_t>(next + F::first);
@@ -321,10 +336,10 @@ VK_INLINE void group_loop(accumulator<Acc>& a, unsigned char*& out, unsigned gro
                           std::index_sequence<J...>) {
   constexpr unsigned A = acc_bits<Acc>;
   constexpr unsigned carried = (8 - P) % 8;
-  using Carry = carry_of<Acc, W, P>;
-  typename Carry::type last = 0;
+  using kept = carry_of<Acc, W, P>;
+  typename kept::type last = 0;
   if constexpr (carried > 0) {
-    last = static_cast<typename Carry::type>(a.bits >> (A - carried)) << Carry::shift;
+    last = static_cast<typename kept::type>(a.bits >> (A - carried)) << kept::shift;
   }
   const unsigned char* next = a.next;
 #pragma GCC unroll 1
@@ -333,7 +348,7 @@ VK_INLINE void group_loop(accumulator<Acc>& a, unsigned char*& out, unsigned gro
   }
   a.next = next;
   a.bits = 0;
-  if constexpr (carried > 0) a.bits = static_cast<Acc>((last >> Carry::shift) << (A - carried));
+  if constexpr (carried > 0) a.bits = static_cast<Acc>((last >> kept::shift) << (A - carried));
 }
 
 // Calls body.template operator()<V>() for the one V from Low to High that
