@@ -17,8 +17,7 @@
 #include <utility>
 
 #include "baseline.hpp"
-
-#define VK_INLINE inline __attribute__((always_inline))
+#include "inline.hpp"
 
 namespace velkrona {
 

@@ -8,11 +8,9 @@
 // see through and merge. Each use says which of these it is for.
 #pragma once
 
-#include <emmintrin.h>
-
 #include <type_traits>
 
-#include "field_step.hpp"
+#include "inline.hpp"
 
 namespace velkrona {
 

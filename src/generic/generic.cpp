@@ -12,7 +12,7 @@
 // so from one group of eight to the next the accumulator comes back to the
 // same state: in a group, the bits it carries into each field, the number of
 // bytes each refill fetches and every shift are constants. The body makes
-// fields one by one until the first that starts a group (at most eight),
+// fields one by one until the first that starts a group (at most seven),
 // then whole groups in a loop, then the few left over one by one.
 #include "generic.hpp"
 #include "../common/baseline.hpp"
@@ -65,8 +65,13 @@ VK_INLINE T load(const unsigned char* p) {
 // may move no memory access across it, so the later load is not made before
 // the earlier one, as it otherwise may be. It emits no instruction. The loads
 // of one field and of the next need none: the first field's store lies
-// between them, and a load of the source cannot pass a store to a
-// destination that may alias it.
+// between them, and a load of the source cannot pass a store that may write
+// the bytes it reads. That rests on two things this file keeps so: every
+// load of the source and every store of a value goes through memcpy (`load`,
+// `store_double`), byte accesses that may alias any memory; and neither the
+// source nor the destination pointer is `__restrict`. So the compiler cannot
+// prove that a store misses the source's next bytes, and keeps the next load
+// after it.
 VK_INLINE void in_order() { asm volatile("" ::: "memory"); }
 
 // Byte 0, with the bits before the first field shifted out at the top.
@@ -100,8 +105,11 @@ VK_INLINE void step(accumulator<Acc>& a, unsigned width, unsigned char* out) {
   if (a.valid < width) {
     const unsigned fetch = ((width - a.valid - 1) >> 3) + 1;
     for (unsigned j = 0; j < fetch; ++j, ++a.next) {
+      // A barrier only between two of the refill's bytes: the first follows
+      // the previous field's store (or byte 0's barrier), and after the last
+      // comes this field's store, which no later load can pass.
       const Acc byte = load<uint8_t>(a.next);
-      in_order();
+      if (j + 1 < fetch) in_order();
       a.bits |= static_cast<Acc>(byte << (A - 8 - a.valid - 8 * j));
     }
     a.valid += 8 * fetch;
@@ -187,51 +195,69 @@ VK_INLINE void group_step(const unsigned char* next, Acc& last, unsigned char* o
   store_double(out + 8 * J, value);
 }
 
-// Widths whose groups make their fields in pairs: two fields' bytes joined
-// in one 64-bit window, both fields placed in the two low 32-bit lanes of a
+// The widths whose groups make their fields in pairs: two fields' bytes
+// joined in one window, both fields placed in the two low 32-bit lanes of a
 // vector register, shifted down there and converted together; then two
-// 8-byte stores, field J's first. Width 8 has two forms of its own (a pair
-// fetches two bytes). The form for wider fields joins the five to seven
-// bytes that a pair of 22 to 26 bits fetches, and needs the pair and the
-// bits after it within 32 + W bits (see `pair_step`); narrower widths fetch
-// fewer bytes than it joins. Of the widths above 26 the bound holds only at
-// 28, where pairs measured 0.91 to 1.03 times the single fields' time in a
-// trial: too little to make a width more in pairs.
-template <unsigned W>
-constexpr bool in_pairs = W == 8 || (W >= 22 && W <= 26);
+// 8-byte stores, field J's first (see `pair_step` for the forms). Measured
+// against single fields, in one run, at 1,000 and 65,535 values: widths 9
+// to 12 (the window form) 0.64 to 0.90 times their time, 13 to 19 (the form
+// of wide fields) 0.60 to 0.87, 20 and 21 0.66 to 0.82, 27 and 29 to 31
+// (the high lane taken alone) 0.74 to 0.94, signed 32 0.70 to 0.72. Width
+// 28 stays single: its pairs measured 0.85 to 1.13 (1.13 unsigned at offset
+// 0) in the wide form, which its bound allows. So does unsigned 32, whose
+// field does not fit a lane the conversion reads as signed: converted so,
+// with 2^32 added where negative, its pairs measured 0.87 to 1.00 (0.99 and
+// 1.00 at offset 0).
+template <unsigned W, bool Signed>
+constexpr bool in_pairs = (W >= 8 && W <= 31 && W != 28) || (Signed && W == 32);
 
 // The bytes fields J and J + 1 of a group fetch (J even).
 template <unsigned W, unsigned P, unsigned J>
 constexpr unsigned pair_fetch = in_group<W, P, J>::fetch + in_group<W, P, J + 1>::fetch;
 
+// The widths whose pairs, with the bits carried into them, fit 32 bits.
+template <unsigned W>
+constexpr bool in_word = W >= 8 && W <= 12;
+
 // How a group loop keeps the bits carried from one field to the next: the
-// latest refill's bytes joined, low; for pairs of wide fields, the latest
-// pair's bytes at the top of 64 bits, the carried bits from bit `shift` up.
-template <typename Acc, unsigned W, unsigned P>
+// latest refill's bytes joined, low (single fields, and pairs that fit 32
+// bits); for pairs of wider fields, the latest pair's bytes at the top of 64
+// bits, the carried bits from bit `shift` up.
+template <typename Acc, bool Signed, unsigned W, unsigned P>
 struct carry_of {
-  static constexpr bool at_top = in_pairs<W> && W > 8;
+  static constexpr bool at_top = in_pairs<W, Signed> && !in_word<W>;
   using type = std::conditional_t<at_top, uint64_t, Acc>;
   static constexpr unsigned shift = at_top ? 64 - 8 * pair_fetch<W, P, 6> : 0;
 };
 
-// K bytes (5 to 7) at the top of 64 bits, the first highest, zeros below:
-// loaded in ascending pieces of 4, 2 and 1 bytes, put together in the order
-// loaded and byte-swapped once.
+// K bytes (2 to 8) at the top of 64 bits, the first highest, zeros below:
+// loaded in ascending pieces of 8, 4, 2 and 1 bytes, put together in the
+// order loaded and byte-swapped once.
 template <unsigned K>
 VK_INLINE uint64_t join_top(const unsigned char* p) {
-  static_assert(K >= 5 && K <= 7);
-  uint64_t x = load<uint32_t>(p);
-  if constexpr (K >= 6) {
-    in_order();
-    const uint64_t two = load<uint16_t>(p + 4);
-    x |= two << 32;
+  static_assert(K >= 2 && K <= 8);
+  if constexpr (K == 8) {
+    return __builtin_bswap64(load<uint64_t>(p));
+  } else {
+    constexpr unsigned first = K >= 4 ? 4 : 2;
+    uint64_t x;
+    if constexpr (first == 4) {
+      x = load<uint32_t>(p);
+    } else {
+      x = load<uint16_t>(p);
+    }
+    if constexpr (K - first >= 2) {
+      in_order();
+      const uint64_t two = load<uint16_t>(p + first);
+      x |= two << (8 * first);
+    }
+    if constexpr ((K - first) % 2 == 1) {
+      in_order();
+      const uint64_t last = load<uint8_t>(p + K - 1);
+      x |= last << (8 * (K - 1));
+    }
+    return __builtin_bswap64(x);
   }
-  if constexpr (K != 6) {
-    in_order();
-    const uint64_t last = load<uint8_t>(p + K - 1);
-    x |= last << (8 * (K - 1));
-  }
-  return __builtin_bswap64(x);
 }
 
 // Fields J and J + 1 of a group (J even): the bytes both refills fetch, in
@@ -242,39 +268,53 @@ VK_INLINE void pair_step(const unsigned char* next, Carry& last, unsigned char* 
   constexpr unsigned fetch = pair_fetch<W, P, J>;
   constexpr unsigned carried = F::valid;          // bits of field J fetched before the pair
   constexpr unsigned held = carried + 8 * fetch;  // bits of the two fields and what follows
-  static_assert(W <= 26 && F::fetch > 0 && held >= 2 * W && held < 64);
+  // Each field in a 32-bit lane, which the conversion reads as signed: an
+  // unsigned field must leave the lane's top bit clear, so it has at most
+  // 31 bits.
+  static_assert(F::fetch > 0 && held >= 2 * W && (W <= 31 || (Signed && W == 32)));
   // Field J at the top of the low lane, field J + 1 at the top of the high
   // one; bits below a field in its lane are shifted out in the vector.
   uint64_t lanes;
   if constexpr (W == 8 && carried == 0) {
-    // Two whole bytes, as loaded (the first low): each multiplied to the top
-    // of its lane, the second's copy in the low lane falling below the top.
+    // Two whole bytes, as loaded (the first low), multiplied by 2^24 + 2^48:
+    // the product by 2^24 puts the first at the top of the low lane (bits 24
+    // to 31) and the second at bits 32 to 39, the one by 2^48 the first at
+    // bits 48 to 55 and the second at the top of the high lane (56 to 63).
+    // The copies do not overlap, and both extra ones lie in the high lane
+    // below its field, where the shift drops them.
     // The factor goes through `opaque` so that the product stays one
     // multiplication rather than shifts and adds.
     const uint64_t pair = load<uint16_t>(next + F::first);
     lanes = pair * opaque((uint64_t{1} << 24) + (uint64_t{1} << 48));
-  } else if constexpr (W == 8) {
-    // Each field across two bytes: the pair swapped in place after the bits
-    // carried (the load leaves the upper bits zero, which the compiler would
-    // otherwise clear again after the swap). The window has at most 32 bits,
-    // so its two shifted copies do not overlap and one multiplication (the
-    // factor hidden as above) makes both; what the first leaves in the high
-    // lane lies below that lane's field.
-    static_assert(std::is_same_v<Carry, uint32_t> && held < 32);
-    uint32_t joined = load<uint16_t>(next + F::first);
-    asm("rolw $8, %w0" : "+r"(joined));
-    const uint32_t window = (last << 16) | joined;
+  } else if constexpr (in_word<W>) {
+    // The pair's two or three bytes joined after the bits carried: at width
+    // 8, the two swapped in place (the load leaves the upper bits zero, which
+    // the compiler would otherwise clear again after the swap). The window
+    // has at most 32 bits, the fields at the top of its low `held`, so its
+    // two shifted copies do not overlap and one multiplication (the factor
+    // hidden as above) makes both: the first puts field J at the top of the
+    // low lane, the second field J + 1 at the top of the high one, and what
+    // the first leaves in the high lane lies below that lane's field.
+    static_assert(std::is_same_v<Carry, uint32_t> && held <= 32 && fetch <= 3);
+    uint32_t joined;
+    if constexpr (fetch == 2) {
+      joined = load<uint16_t>(next + F::first);
+      asm("rolw $8, %w0" : "+r"(joined));
+    } else {
+      joined = join<uint32_t, fetch>(next + F::first);
+    }
+    const uint32_t window = (last << (8 * fetch)) | joined;
     last = joined;
     lanes = window * opaque((uint64_t{1} << (32 - held)) + (uint64_t{1} << (64 - held + W)));
   } else {
-    // `bytes` holds the pair's bytes at the top of 64 bits and `last` the
-    // previous pair's, so that the bits carried into field J are the ones
-    // just above bit 64 - 8 * (that pair's byte count): both lanes are a few
-    // shifts of the two. Shifting `bytes` left by W - carried puts field
-    // J + 1 at the top of the high lane and moves the pair's bits from
-    // 32 + W on into the top of the low lane, over field J: there must be
-    // none.
-    static_assert(held <= 32 + W, "the bits after the pair would spill into field J");
+    // `bytes` holds the pair's bytes (2 to 8) at the top of 64 bits and
+    // `last` the previous pair's, so that the bits carried into field J are
+    // the ones just above bit 64 - 8 * (that pair's byte count): both lanes
+    // are a few shifts of the two. Shifting `bytes` left by W - carried puts
+    // field J + 1 at the top of the high lane and moves the pair's bits from
+    // 32 + W on into the top of the low lane, over field J: where there are
+    // such bits (at widths 27 to 32), the high lane is taken alone, by a
+    // shift right to 32 bits, and put above the low one.
     const uint64_t bytes = join_top<fetch>(next + F::first);
     uint32_t low = static_cast<uint32_t>(bytes >> (32 + carried));
     if constexpr (carried > 0) {
@@ -286,7 +326,12 @@ VK_INLINE void pair_step(const unsigned char* next, Carry& last, unsigned char* 
       }
     }
     last = bytes;
-    lanes = low | (bytes << (W - carried));
+    if constexpr (held <= 32 + W) {
+      lanes = low | (bytes << (W - carried));
+    } else {
+      const uint32_t high = static_cast<uint32_t>(bytes >> (32 - W + carried));
+      lanes = low | (uint64_t{high} << 32);
+    }
   }
   __m128i fields = _mm_cvtsi64_si128(static_cast<long long>(lanes));
   if constexpr (Signed) {
@@ -306,7 +351,7 @@ VK_INLINE void pair_step(const unsigned char* next, Carry& last, unsigned char* 
 // in pairs.
 template <typename Acc, bool Signed, unsigned W, unsigned P, unsigned J, typename Carry>
 VK_INLINE void group_field(const unsigned char* next, Carry& last, unsigned char* out) {
-  if constexpr (!in_pairs<W>) {
+  if constexpr (!in_pairs<W, Signed>) {
     group_step<Acc, Signed, W, P, J>(next, last, out);
   } else if constexpr (J % 2 == 0) {
     pair_step<Acc, Signed, W, P, J>(next, last, out);
@@ -320,10 +365,10 @@ VK_INLINE void group_loop(accumulator<Acc>& a, unsigned char*& out, unsigned gro
                           std::index_sequence<J...>) {
   constexpr unsigned A = acc_bits<Acc>;
   constexpr unsigned carried = (8 - P) % 8;
-  using Carry = carry_of<Acc, W, P>;
-  typename Carry::type last = 0;
+  using kept = carry_of<Acc, Signed, W, P>;
+  typename kept::type last = 0;
   if constexpr (carried > 0) {
-    last = static_cast<typename Carry::type>(a.bits >> (A - carried)) << Carry::shift;
+    last = static_cast<typename kept::type>(a.bits >> (A - carried)) << kept::shift;
   }
   const unsigned char* next = a.next;
 #pragma GCC unroll 1
@@ -332,7 +377,7 @@ VK_INLINE void group_loop(accumulator<Acc>& a, unsigned char*& out, unsigned gro
   }
   a.next = next;
   a.bits = 0;
-  if constexpr (carried > 0) a.bits = static_cast<Acc>((last >> Carry::shift) << (A - carried));
+  if constexpr (carried > 0) a.bits = static_cast<Acc>((last >> kept::shift) << (A - carried));
 }
 
 // Calls body.template operator()<V>() for the one V from Low to High that
