@@ -4,7 +4,8 @@ the after/before ratio of the generic routine's time on each shape: long
 arrays of 1,000 and 65,535 values and the shortest generic request, each
 unsigned and signed at bit offsets 0 and 3 (below 1, the after build is
 faster), the largest of them, and the after build's ns per value at 1,000.
-With repetitions, the fastest run of each, by process CPU time, counts."""
+With repetitions, the fastest run of each, by process CPU time, counts.
+Shapes a --benchmark_filter left out are shown as "-"."""
 import json
 import sys
 
@@ -36,9 +37,10 @@ for width in sorted(runs):
         ratios += [c for c in cells if c is not None]
         text = " ".join("-" if c is None else f"{c:.2f}" for c in cells)
         if kind == "short":
-            n = next(r["after"][1] for k, r in row.items() if k[0] == "short" and "after" in r)
-            text += f" ({n})"
+            n = next((r["after"][1] for k, r in row.items() if k[0] == "short" and "after" in r), None)
+            text += f" ({n})" if n is not None else ""
         cols.append(text)
     ns = [row.get(("long1000", s, b), {}).get("after") for s, b in order]
     ns_text = " ".join("-" if x is None else f"{x[0] / x[1]:.2f}" for x in ns)
-    print(f"| {width} | {cols[0]} | {cols[1]} | {cols[2]} | {max(ratios):.2f} | {ns_text} |")
+    top = f"{max(ratios):.2f}" if ratios else "-"
+    print(f"| {width} | {cols[0]} | {cols[1]} | {cols[2]} | {top} | {ns_text} |")

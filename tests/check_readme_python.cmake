@@ -1,6 +1,6 @@
 # Runs the README's Python example, as it stands there, against the built
 # library found through the loader's path, then check_readme_python.py on
-# its unpack with out=.
+# its unpack: with out=, and the arguments it must refuse.
 #   -DREADME=<README.md> -DPYTHON=<python3> -DLIBRARY_DIR=<dir> -DSCRATCH=<file>
 file(READ "${README}" text)
 set(opening "```python\n")
@@ -22,5 +22,5 @@ endif()
 execute_process(COMMAND "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/check_readme_python.py" "${SCRATCH}"
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the README's Python unpack with out= failed (${rc})")
+  message(FATAL_ERROR "the README's Python unpack failed its checks (${rc})")
 endif()
