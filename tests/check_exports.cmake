@@ -6,12 +6,41 @@
 cmake_minimum_required(VERSION 3.25)
 set(expected find_unpack find_unpack_id find_unwrap)
 
+# Clang's -fsanitize=function (part of -fsanitize=undefined) begins each C++
+# function with a short jump over data: `eb NN` jumps over the NN bytes that
+# follow, the signature "v2" (76 32) and the function's type. objdump decodes
+# those bytes as instructions, at times as an ljmp or lcall through memory.
+# Sets `out` to TRUE when the instruction at `address` starts in that data:
+# the function at `start` begins with the jump, the signature follows it,
+# and the address lies before the jump's target (both addresses hexadecimal,
+# without 0x).
+function(in_sanitizer_prologue objdump start address out)
+  set(${out} FALSE PARENT_SCOPE)
+  math(EXPR offset "0x${address} - 0x${start}")
+  if(offset LESS 2 OR offset GREATER 256)
+    return()
+  endif()
+  math(EXPR stop "0x${start} + 4")
+  execute_process(COMMAND "${objdump}" -d --insn-width=8 --start-address=0x${start}
+                          --stop-address=${stop} "${MODULE}"
+                  OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+  if(rc EQUAL 0 AND listing MATCHES "\n *${start}:\teb ([0-9a-f][0-9a-f]) [^\n]*\n *[0-9a-f]+:\t76 32 ")
+    math(EXPR data_end "2 + 0x${CMAKE_MATCH_1}")
+    if(offset LESS data_end)
+      set(${out} TRUE PARENT_SCOPE)
+    endif()
+  endif()
+endfunction()
+
 # Fails on each indirect jump or call (through a register or memory) that is
 # neither in one of the sections `stub_sections` nor in one of the run-time's
 # functions `stubs` (section:name) nor, where `iat_low` < `iat_high`, through
-# an import address table slot at `iat_low` to `iat_high` - 1.
-function(check_indirect_branches objdump stub_sections stubs iat_low iat_high)
-  set(listing indirect_branches.dis)
+# an import address table slot at `iat_low` to `iat_high` - 1. `allowed_as`
+# says where the allowed ones are, for the report.
+function(check_indirect_branches objdump stub_sections stubs iat_low iat_high allowed_as)
+  # Named for the module, as checks of two modules may run side by side.
+  get_filename_component(module_name "${MODULE}" NAME)
+  set(listing "${module_name}.dis")
   execute_process(COMMAND "${objdump}" -d -C --no-show-raw-insn "${MODULE}" OUTPUT_FILE "${listing}"
                   RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
@@ -27,13 +56,18 @@ function(check_indirect_branches objdump stub_sections stubs iat_low iat_high)
   set(found "")
   set(count 0)
   set(allowed 0)
+  set(skipped 0)
+  set(start 0)
   foreach(line IN LISTS lines)
     if(line MATCHES "^Disassembly of section ([^:]+):$")
       set(section "${CMAKE_MATCH_1}")
-    elseif(line MATCHES "^[0-9a-f]+ <(.*)>:$")
-      set(function "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^0*([0-9a-f]+) <(.*)>:$")
+      set(start "${CMAKE_MATCH_1}")
+      set(function "${CMAKE_MATCH_2}")
     else()
-      string(REGEX REPLACE "^ *[0-9a-f]+:\t" "" instruction "${line}")
+      string(REGEX MATCH "^ *([0-9a-f]+):\t(.*)$" _ "${line}")
+      set(address "${CMAKE_MATCH_1}")
+      set(instruction "${CMAKE_MATCH_2}")
       set(through_iat OFF)
       if(instruction MATCHES "\\*0x[0-9a-f]+\\(%rip\\) +# ([0-9a-f]+) <" AND iat_low LESS iat_high)
         math(EXPR slot "0x${CMAKE_MATCH_1}")
@@ -43,6 +77,11 @@ function(check_indirect_branches objdump stub_sections stubs iat_low iat_high)
       endif()
       if(section IN_LIST stub_sections OR "${section}:${function}" IN_LIST stubs OR through_iat)
         math(EXPR allowed "${allowed} + 1")
+        continue()
+      endif()
+      in_sanitizer_prologue("${objdump}" "${start}" "${address}" data)
+      if(data)
+        math(EXPR skipped "${skipped} + 1")
       else()
         string(APPEND found "\n  ${function}: ${instruction}")
         math(EXPR count "${count} + 1")
@@ -53,7 +92,11 @@ function(check_indirect_branches objdump stub_sections stubs iat_low iat_high)
     message(FATAL_ERROR "${count} indirect jumps or calls, which only a jump table or a table of "
                         "routines would need:${found}")
   endif()
-  message(STATUS "no indirect jump or call but the ${allowed} to imports and in the run-time's stubs")
+  set(prologues "")
+  if(skipped GREATER 0)
+    set(prologues " (and ${skipped} decoded from the data of Clang's function-type prologues)")
+  endif()
+  message(STATUS "no indirect jump or call but the ${allowed} ${allowed_as}${prologues}")
 endfunction()
 
 if(KIND STREQUAL "so")
@@ -76,7 +119,7 @@ if(KIND STREQUAL "so")
   # (crti, crtbeginS), which calls hooks it finds at load time.
   check_indirect_branches("${OBJDUMP}" ".plt;.plt.got;.plt.sec"
                           ".init:_init;.fini:_fini;.text:deregister_tm_clones;.text:register_tm_clones;.text:__do_global_dtors_aux;.text:frame_dummy"
-                          0 0)
+                          0 0 "through the PLT and in the C run-time's start-up and tear-down code")
   return()
 endif()
 
@@ -149,4 +192,4 @@ if(NOT out MATCHES "Entry c ([0-9a-f]+) ([0-9a-f]+) Import Address Table Directo
 endif()
 math(EXPR iat_low "${image_base} + 0x${CMAKE_MATCH_1}")
 math(EXPR iat_high "${iat_low} + 0x${CMAKE_MATCH_2}")
-check_indirect_branches("${TOOL}" "" "" ${iat_low} ${iat_high})
+check_indirect_branches("${TOOL}" "" "" ${iat_low} ${iat_high} "through the import address table")

@@ -2,8 +2,9 @@
 // and checks every array unpacker's machine code against the shape written
 // down for it: straight-line routines have no jump at all; looping routines
 // have exactly the vector and scalar loops of their members' tables, seen as
-// conditional backward branches, and no other; the 8-bit routines with an
-// overlap test take it before they touch memory.
+// conditional backward branches that their target leads back to, and no
+// other; the 8-bit routines with an overlap test take it before they touch
+// memory.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +68,37 @@ bool parse_symbol(const std::string& line, std::string& name) {
 
 bool is_jump(const std::string& m) { return m[0] == 'j' || m.rfind("loop", 0) == 0; }
 
+// The index of the instruction at `address`, or code.size() if there is none.
+std::size_t index_at(const std::vector<instruction>& code, unsigned long long address) {
+  for (std::size_t k = 0; k < code.size(); ++k) {
+    if (code[k].address == address) return k;
+  }
+  return code.size();
+}
+
+// True when the branch code[branch] back to code[target] closes a loop: from
+// the target, falling through and taking jumps, the branch is reached again.
+// A backward branch to code placed earlier that returns, such as a path's
+// last field and `ret`, is no loop.
+bool closes_loop(const std::vector<instruction>& code, std::size_t target, std::size_t branch) {
+  std::vector<bool> seen(code.size(), false);
+  std::vector<std::size_t> todo{target};
+  while (!todo.empty()) {
+    const std::size_t k = todo.back();
+    todo.pop_back();
+    if (k >= code.size() || seen[k]) continue;
+    if (k == branch) return true;
+    seen[k] = true;
+    const instruction& i = code[k];
+    if (i.mnemonic.rfind("ret", 0) == 0 || i.mnemonic == "ud2") continue;
+    if (is_jump(i.mnemonic) && i.operands.rfind('*', 0) != 0) {
+      todo.push_back(index_at(code, std::strtoull(i.operands.c_str(), nullptr, 16)));
+    }
+    if (i.mnemonic != "jmp") todo.push_back(k + 1);
+  }
+  return false;
+}
+
 // A memory operand the routine's data lives in: not the stack, not the
 // module's own constants.
 bool touches_data(const instruction& i) {
@@ -98,6 +130,7 @@ found_shape classify(const std::vector<instruction>& code) {
     tested = true;
     const unsigned long long target = std::strtoull(i.operands.c_str(), nullptr, 16);
     if (target > i.address || target < code.front().address) continue;
+    if (!closes_loop(code, index_at(code, target), k)) continue;
     bool vector = false;
     for (std::size_t b = 0; b <= k; ++b) {
       if (code[b].address >= target && code[b].mnemonic == "cvtdq2pd") vector = true;

@@ -28,12 +28,19 @@ VK_INLINE void passes(const unsigned char* src, unsigned char* out) {
 
 // The same passes, ended by the source pointer reaching its end rather than
 // by a count: the start goes through `opaque`, so the optimiser cannot work
-// out the trip count from the two pointers.
+// out the trip count from the two pointers. These loops make the few fields
+// left after the groups or blocks. Clang would unroll the shortest steps
+// (signed 8-bit fields at offset 0) eight times, which adds a second loop
+// for the passes left over; unrolled twice, the loop stays one loop, and its
+// one leftover pass is a single step.
 template <unsigned Count, unsigned SrcStep, unsigned OutStep, auto Step>
 VK_INLINE void passes_to_end(const unsigned char* src, unsigned char* out) {
   static_assert(Count >= 2);
   const unsigned char* const end = src + Count * SrcStep;
   src = opaque(src);  // an end it cannot count the passes to
+#if defined(__clang__)
+#pragma clang loop unroll_count(2)
+#endif
   do {
     Step(src, out);
     src += SrcStep;
