@@ -60,14 +60,15 @@ VK_INLINE T load(const unsigned char* p) {
   return v;
 }
 
-// Between two loads with no store between them (the pieces of one refill,
-// the bytes of a step's refill, byte 0 and the first field's): the compiler
-// may move no memory access across it, so the later load is not made before
-// the earlier one, as it otherwise may be. It emits no instruction. The loads
-// of one field and of the next need none: the first field's store lies
-// between them, and a load of the source cannot pass a store that may write
-// the bytes it reads. That rests on two things this file keeps so: every
-// load of the source and every store of a value goes through memcpy (`load`,
+// Between two loads with no store between them (the pieces of one refill, the
+// bytes of a step's refill, byte 0 and the first field's; `step` also puts one
+// after its refill's last byte, for the reason given there): the compiler may
+// move no memory access across it, so the later load is not made before the
+// earlier one, as it otherwise may be. It emits no instruction. The loads of
+// one field and of the next need none: the first field's store lies between
+// them, and a load of the source cannot pass a store that may write the bytes
+// it reads. That rests on two things this file keeps so: every load of the
+// source and every store of a value goes through memcpy (`load`,
 // `store_double`), byte accesses that may alias any memory; and neither the
 // source nor the destination pointer is `__restrict`. So the compiler cannot
 // prove that a store misses the source's next bytes, and keeps the next load
@@ -105,11 +106,14 @@ VK_INLINE void step(accumulator<Acc>& a, unsigned width, unsigned char* out) {
   if (a.valid < width) {
     const unsigned fetch = ((width - a.valid - 1) >> 3) + 1;
     for (unsigned j = 0; j < fetch; ++j, ++a.next) {
-      // A barrier only between two of the refill's bytes: the first follows
-      // the previous field's store (or byte 0's barrier), and after the last
-      // comes this field's store, which no later load can pass.
+      // A barrier after each of the refill's bytes. The one after the last
+      // orders nothing that this field's store does not (no later load can
+      // pass that store), and it emits no instruction; but without it GCC
+      // allocates the registers of the whole body otherwise, which measured
+      // 1.05 to 1.11 times the time on long arrays of unsigned 6- and 7-bit
+      // fields and up to 1.14 times on short requests of other widths.
       const Acc byte = load<uint8_t>(a.next);
-      if (j + 1 < fetch) in_order();
+      in_order();
       a.bits |= static_cast<Acc>(byte << (A - 8 - a.valid - 8 * j));
     }
     a.valid += 8 * fetch;
