@@ -1,7 +1,8 @@
 # Runs the README's Python example, as it stands there, against the built
 # library found through the loader's path, then check_readme_python.py on
 # its unpack: with out=, and the arguments it must refuse.
-#   -DREADME=<README.md> -DPYTHON=<python3> -DLIBRARY_DIR=<dir> -DSCRATCH=<file>
+#   -DREADME=<README.md> -DPYTHONS=<python3>[|<python3>...] -DLIBRARY_DIR=<dir> -DSCRATCH=<file>
+# under each interpreter given.
 file(READ "${README}" text)
 set(opening "```python\n")
 string(FIND "${text}" "${opening}" start)
@@ -15,12 +16,23 @@ string(FIND "${code}" "\n```" end)
 string(SUBSTRING "${code}" 0 ${end} code)
 file(WRITE "${SCRATCH}" "${code}\n")
 set(ENV{LD_LIBRARY_PATH} "${LIBRARY_DIR}")
-execute_process(COMMAND "${PYTHON}" "${SCRATCH}" RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the README's Python example failed (${rc})")
-endif()
-execute_process(COMMAND "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/check_readme_python.py" "${SCRATCH}"
-                RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the README's Python unpack failed its checks (${rc})")
-endif()
+# Each interpreter once, however many names lead to it.
+string(REPLACE "|" ";" pythons "${PYTHONS}")
+set(seen "")
+foreach(python IN LISTS pythons)
+  file(REAL_PATH "${python}" real)
+  list(FIND seen "${real}" at)
+  if(NOT at EQUAL -1)
+    continue()
+  endif()
+  list(APPEND seen "${real}")
+  execute_process(COMMAND "${python}" "${SCRATCH}" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the README's Python example failed under ${python} (${rc})")
+  endif()
+  execute_process(COMMAND "${python}" "${CMAKE_CURRENT_LIST_DIR}/check_readme_python.py" "${SCRATCH}"
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the README's Python unpack failed its checks under ${python} (${rc})")
+  endif()
+endforeach()

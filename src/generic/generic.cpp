@@ -211,7 +211,9 @@ VK_INLINE void group_step(const unsigned char* next, Acc& last, unsigned char* o
 // 0) in the wide form, which its bound allows. So does unsigned 32, whose
 // field does not fit a lane the conversion reads as signed: converted so,
 // with 2^32 added where negative, its pairs measured 0.87 to 1.00 (0.99 and
-// 1.00 at offset 0).
+// 1.00 at offset 0). Below 8 bits the first field of a pair may lie wholly in
+// bytes fetched before it, and the forms start from its own bytes; above 32
+// bits a field does not fit a lane.
 template <unsigned W, bool Signed>
 constexpr bool in_pairs = (W >= 8 && W <= 31 && W != 28) || (Signed && W == 32);
 
