@@ -204,9 +204,9 @@ VK_INLINE void group_step(const unsigned char* next, Acc& last, unsigned char* o
 // vector register, shifted down there and converted together; then two
 // 8-byte stores, field J's first (see `pair_step` for the forms). Measured
 // against single fields, in one run, at 1,000 and 65,535 values: widths 9
-// to 12 (the window form) 0.64 to 0.90 times their time, 13 to 19 (the form
-// of wide fields) 0.60 to 0.87, 20 and 21 0.66 to 0.82, 27 and 29 to 31
-// (the high lane taken alone) 0.74 to 0.94, signed 32 0.70 to 0.72. Width
+// to 12 (the window form) 0.64 to 0.89 times their time, 13 to 19 (the form
+// of wide fields) 0.60 to 0.86, 20 and 21 0.66 to 0.82, 27 and 29 to 31
+// (the high lane taken alone) 0.75 to 0.96, signed 32 0.70 to 0.83. Width
 // 28 stays single: its pairs measured 0.85 to 1.13 (1.13 unsigned at offset
 // 0) in the wide form, which its bound allows. So does unsigned 32, whose
 // field does not fit a lane the conversion reads as signed: converted so,
