@@ -2,7 +2,8 @@
 # library found through the loader's path, then check_readme_python.py on
 # its unpack: with out=, and the arguments it must refuse.
 #   -DREADME=<README.md> -DPYTHONS=<python3>[|<python3>...] -DLIBRARY_DIR=<dir> -DSCRATCH=<file>
-# under each interpreter given.
+# under each interpreter given. At least one of them must have numpy, so that
+# the checks' numpy cases run.
 file(READ "${README}" text)
 set(opening "```python\n")
 string(FIND "${text}" "${opening}" start)
@@ -19,6 +20,7 @@ set(ENV{LD_LIBRARY_PATH} "${LIBRARY_DIR}")
 # Each interpreter once, however many names lead to it.
 string(REPLACE "|" ";" pythons "${PYTHONS}")
 set(seen "")
+set(with_numpy "")
 foreach(python IN LISTS pythons)
   file(REAL_PATH "${python}" real)
   list(FIND seen "${real}" at)
@@ -31,8 +33,17 @@ foreach(python IN LISTS pythons)
     message(FATAL_ERROR "the README's Python example failed under ${python} (${rc})")
   endif()
   execute_process(COMMAND "${python}" "${CMAKE_CURRENT_LIST_DIR}/check_readme_python.py" "${SCRATCH}"
-                  RESULT_VARIABLE rc)
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE output ECHO_OUTPUT_VARIABLE)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "the README's Python unpack failed its checks under ${python} (${rc})")
   endif()
+  # The checks' last line says whether their numpy cases ran.
+  if(output MATCHES "numpy cases run\n$")
+    list(APPEND with_numpy "${python}")
+  endif()
 endforeach()
+if(NOT with_numpy)
+  string(REPLACE ";" ", " seen "${seen}")
+  message(FATAL_ERROR "none of the interpreters run (${seen}) has numpy, so the numpy cases did not run: "
+                      "install it (Debian: python3-numpy, as tools/prerequisites does)")
+endif()

@@ -2,13 +2,15 @@
 (the first argument): its unpack with out=, over the kinds of buffer a
 caller passes; the arguments it refuses, with an error that names them and
 nothing written; and what it allocates. The numpy cases need numpy (Debian:
-python3-numpy) and are skipped without it."""
+python3-numpy): without it they are skipped, and the last line says whether
+they ran, which check_readme_python.cmake requires of one interpreter."""
 import array
 import ctypes
 import importlib.util
 import re
 import sys
 import tracemalloc
+import warnings
 
 try:
     import numpy
@@ -18,6 +20,7 @@ except ImportError:
 spec = importlib.util.spec_from_file_location("readme_example", sys.argv[1])
 example = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(example)  # runs the example itself too
+warnings.simplefilter("error")  # from here on a warning (numpy's deprecations too) fails the run
 unpack, data, samples = example.unpack, example.data, example.samples
 count = len(samples)
 SHAPE = dict(count=count, width=12, signed=True, bit_offset=4)
@@ -61,6 +64,24 @@ for source_name, source in sources.items():
 SMALL = bytes([0x12, 0x34, 0x56]) + bytes(13)  # room for every shape below
 BASE = dict(data=SMALL, count=2, width=12, signed=False, bit_offset=0)
 doubles = lambda n: lambda: array.array("d", [SENTINEL] * n)
+# Two 12-bit fields, 0xFFF and 0x800: -1 and -2048 signed, 4095 and 2048 not.
+NEGATIVE = dict(data=bytes([0xFF, 0xF8, 0x00]))
+
+
+def sharing(data_at, out_at, **changes):
+    """Arguments (`changes` and data) and out that are views of one
+    bytearray: data from `data_at`, where SMALL's three bytes are, to the
+    end; out the 16 bytes from `out_at`. BASE reads data's first 3 bytes."""
+    shared = bytearray(40)
+    shared[data_at : data_at + 3] = SMALL[:3]
+    out = memoryview(shared)[out_at : out_at + 16]
+    return changes | dict(data=memoryview(shared)[data_at:]), lambda: out
+
+
+OWN = bytearray(SMALL)  # data, and out over its first 16 bytes
+OWN_DOUBLES = (ctypes.c_double * 2)(SENTINEL, SENTINEL)  # out, and data over its bytes
+
+
 refused = [  # name, arguments other than BASE's, out, error, argument named
     ("count 2.0", dict(count=2.0), doubles(2), TypeError, "count"),
     ("count '2'", dict(count="2"), doubles(2), TypeError, "count"),
@@ -73,6 +94,16 @@ refused = [  # name, arguments other than BASE's, out, error, argument named
     ("bit_offset 8", dict(bit_offset=8), doubles(2), ValueError, "bit_offset"),
     ("bit_offset -1", dict(bit_offset=-1), doubles(2), ValueError, "bit_offset"),
     ("bit_offset 0.0", dict(bit_offset=0.0), doubles(2), TypeError, "bit_offset"),
+    ("signed 'yes'", dict(signed="yes"), doubles(2), TypeError, "signed"),
+    ("signed '0'", dict(signed="0"), doubles(2), TypeError, "signed"),
+    ("signed 0.5", dict(signed=0.5), doubles(2), TypeError, "signed"),
+    ("signed 1.0", dict(signed=1.0), doubles(2), TypeError, "signed"),
+    ("signed None", dict(signed=None), doubles(2), TypeError, "signed"),
+    ("signed 2", dict(signed=2), doubles(2), ValueError, "signed"),
+    ("signed -1", dict(signed=-1), doubles(2), ValueError, "signed"),
+    ("data every other byte of bytes", dict(data=memoryview(SMALL)[::2]), doubles(2), TypeError, "data"),
+    ("data every other byte of a bytearray", dict(data=memoryview(bytearray(SMALL))[::2]), doubles(2),
+     TypeError, "data"),
     ("data one bit short", dict(count=11), doubles(11), ValueError, "data"),
     # The last chunk has no routine: the first must not be written either.
     ("3 signed 1-bit fields after a chunk",
@@ -92,8 +123,22 @@ refused = [  # name, arguments other than BASE's, out, error, argument named
     ("out one double short of count", SHAPE | dict(data=data), lambda: (ctypes.c_double * (count - 1))(),
      ValueError, "out"),
     ("out read-only bytes", SHAPE | dict(data=data), lambda: bytes(8 * count), TypeError, "out"),
+    # out over the bytes that hold the fields, in one buffer: at their first
+    # byte, at their last, and with its last double over their first.
+    ("out over data's bytes", *sharing(0, 0), ValueError, "out"),
+    ("out from data's last byte", *sharing(0, 2), ValueError, "out"),
+    ("out's last double over data's first byte", *sharing(16, 1), ValueError, "out"),
+    # From bit 4 the fields' last bits are in byte 3 (at bit 0, see accepted).
+    ("out from data's byte 3, bit_offset 4", *sharing(0, 3, bit_offset=4), ValueError, "out"),
+    ("out a view of the bytearray that is data", dict(data=OWN), lambda: memoryview(OWN)[:16],
+     ValueError, "out"),
+    ("out ctypes doubles, data their bytes", dict(data=memoryview(OWN_DOUBLES).cast("B")),
+     lambda: OWN_DOUBLES, ValueError, "out"),
 ]
 if numpy is not None:
+    small_bytes = numpy.frombuffer(SMALL, numpy.uint8)
+    NUMPY_OWN = bytearray(SMALL)  # uint8 data, and float64 out over it
+
     def numpy_read_only():
         a = numpy.full(2, SENTINEL)
         a.flags.writeable = False
@@ -105,9 +150,18 @@ if numpy is not None:
         ("out numpy every other float64", {}, lambda: numpy.full(4, SENTINEL)[::2], TypeError, "out"),
         ("out numpy read-only float64", {}, numpy_read_only, TypeError, "out"),
         ("out numpy one float64 short", {}, lambda: numpy.full(1, SENTINEL), ValueError, "out"),
+        ("signed numpy int64 2", dict(signed=numpy.int64(2)), doubles(2), ValueError, "signed"),
+        ("signed numpy float64 1.0", dict(signed=numpy.float64(1.0)), doubles(2), TypeError, "signed"),
+        ("data numpy every other byte", dict(data=small_bytes[::2]), doubles(2), TypeError, "data"),
+        ("data writable numpy every other byte", dict(data=small_bytes.copy()[::2]), doubles(2),
+         TypeError, "data"),
+        ("data numpy 4 by 4 in column order", dict(data=numpy.asfortranarray(small_bytes.reshape(4, 4))),
+         doubles(2), TypeError, "data"),
+        ("out numpy float64 over numpy uint8 data", dict(data=numpy.frombuffer(NUMPY_OWN, numpy.uint8)),
+         lambda: numpy.frombuffer(NUMPY_OWN, numpy.float64), ValueError, "out"),
     ]
 else:
-    print("numpy is not installed (Debian: python3-numpy): its out= cases are skipped")
+    print("numpy is not installed (Debian: python3-numpy): its cases are skipped")
 
 
 def contents(out):
@@ -130,7 +184,9 @@ for name, changes, make, error, argument in refused:
         failures.append(f"{name}: out was written")
 
 # Calls it must accept on SMALL: each kind of buffer of doubles, an int of
-# another type as count, and count 0, which writes nothing.
+# another type as count, count 0, which writes nothing, each kind of signed,
+# and out in data's buffer but off the bytes that hold the fields.
+READ_ONLY_OWN = bytearray(SMALL)  # out, and a read-only view of it data: copied
 accepted = [  # name, arguments other than BASE's, out, values
     ("ctypes doubles", {}, lambda: (ctypes.c_double * 2)(), [291.0, 1110.0]),
     ("array.array('d')", {}, doubles(2), [291.0, 1110.0]),
@@ -139,12 +195,31 @@ accepted = [  # name, arguments other than BASE's, out, values
     ("no out", {}, lambda: None, [291.0, 1110.0]),
     ("count 0", dict(count=0), doubles(2), [SENTINEL] * 2),
     ("count 0, no out", dict(count=0), lambda: None, []),
+    ("signed True", NEGATIVE | dict(signed=True), doubles(2), [-1.0, -2048.0]),
+    ("signed 1", NEGATIVE | dict(signed=1), doubles(2), [-1.0, -2048.0]),
+    ("signed False", NEGATIVE | dict(signed=False), doubles(2), [4095.0, 2048.0]),
+    ("signed 0", NEGATIVE | dict(signed=0), doubles(2), [4095.0, 2048.0]),
+    ("out right after data's 3 bytes", *sharing(0, 3), [291.0, 1110.0]),
+    ("out right before data", *sharing(16, 0), [291.0, 1110.0]),
+    ("out over a read-only view of it", dict(data=memoryview(READ_ONLY_OWN).toreadonly()),
+     lambda: READ_ONLY_OWN, [291.0, 1110.0]),
+    ("width 0, out over data: nothing read", dict(data=OWN_DOUBLES, width=0, bit_offset=4),
+     lambda: OWN_DOUBLES, [0.0, 0.0]),
 ]
 if numpy is not None:
+    NUMPY_SHARED = bytearray(SMALL) + bytearray(16)  # data all 32 bytes, out bytes 8 to 23
     accepted += [
         ("numpy float64", {}, lambda: numpy.zeros(2), [291.0, 1110.0]),
         ("numpy float64, 2 by 1", {}, lambda: numpy.zeros((2, 1)), [291.0, 1110.0]),
         ("numpy int64 count", dict(count=numpy.int64(2)), doubles(2), [291.0, 1110.0]),
+        ("signed numpy True", NEGATIVE | dict(signed=numpy.True_), doubles(2), [-1.0, -2048.0]),
+        ("signed numpy False", NEGATIVE | dict(signed=numpy.bool_(False)), doubles(2), [4095.0, 2048.0]),
+        ("signed numpy int64 1", NEGATIVE | dict(signed=numpy.int64(1)), doubles(2), [-1.0, -2048.0]),
+        ("signed numpy int64 0", NEGATIVE | dict(signed=numpy.int64(0)), doubles(2), [4095.0, 2048.0]),
+        ("data numpy uint8, 4 by 4", dict(data=small_bytes.reshape(4, 4)), doubles(2), [291.0, 1110.0]),
+        ("numpy views of one bytearray, out after data's bytes",
+         dict(data=numpy.frombuffer(NUMPY_SHARED, numpy.uint8)),
+         lambda: numpy.frombuffer(NUMPY_SHARED, numpy.float64, 2, offset=8), [291.0, 1110.0]),
     ]
 for name, changes, make, expected in accepted:
     out = make()
@@ -179,4 +254,4 @@ for name, source, given, low, high in [
         sys.exit(f"{name}: {peak} bytes allocated, expected {low} to {high}")
     del result
 tracemalloc.stop()
-print("out= checks passed")
+print(f"out= checks passed, numpy cases {'run' if numpy is not None else 'skipped'}")
