@@ -1,19 +1,20 @@
 // The generic array unpackers: every array request the tables do not cover.
 //
-// They take offset, width and count from the parameter word and read the
-// source through one left-aligned bit accumulator, refilled with the fewest
-// whole bytes that make the next field whole (joined from loads of 8, 4, 2
-// and 1 bytes). So each source byte is loaded once, in ascending order, and
-// none past the last field.
-//
-// Each routine picks, once, the body made for the word's width, by a few
-// comparisons: no table of addresses, so that the module's only data are
-// its lookup tables and constants. Eight fields of W bits are W whole bytes,
-// so from one group of eight to the next the accumulator comes back to the
-// same state: in a group, the bits it carries into each field, the number of
-// bytes each refill fetches and every shift are constants. The body makes
-// fields one by one until the first that starts a group (at most seven),
-// then whole groups in a loop, then the few left over one by one.
+// They take offset, width and count from the parameter word. Each routine
+// picks, once, the body made for the word's width, by a few comparisons: no
+// table of addresses, so that the module's only data are its lookup tables
+// and constants. The body makes fields one by one (`step`) until the first
+// that starts a group of eight (at most seven), then whole groups in a loop,
+// then the few left over one by one. `step` keeps a left-aligned bit
+// accumulator, refilled a byte at a time with the fewest bytes that make the
+// next field whole. Eight fields of W bits are W whole bytes, so in a group
+// the bits carried into each field, the bytes each field or pair of fields
+// fetches and every shift are constants, the same from one group to the
+// next. A group loop takes the accumulator's bits on entry and hands them
+// back at its end; in between it loads each field's (or pair's) bytes in
+// ascending pieces of 8, 4, 2 and 1 bytes, and carries the bits of the
+// latest bytes from one field or pair to the next. So each source byte is
+// loaded once, in ascending order, and none past the last field.
 #include "generic.hpp"
 #include "../common/baseline.hpp"
 
@@ -41,7 +42,8 @@ inline shape read_param(uint64_t param) {
           static_cast<unsigned>((param >> 16) & 0xFFFF)};
 }
 
-// Acc is uint32_t (fields of up to 25 bits) or uint64_t (up to 57 bits).
+// Acc is uint32_t for widths 1 to 24 and uint64_t for 25 to 57, the widths
+// find_unpack sends to each (narrow_* and wide_* below).
 template <typename Acc>
 constexpr unsigned acc_bits = 8 * sizeof(Acc);
 
@@ -60,19 +62,19 @@ VK_INLINE T load(const unsigned char* p) {
   return v;
 }
 
-// Between two loads with no store between them (the pieces of one refill, the
-// bytes of a step's refill, byte 0 and the first field's; `step` also puts one
-// after its refill's last byte, for the reason given there): the compiler may
-// move no memory access across it, so the later load is not made before the
-// earlier one, as it otherwise may be. It emits no instruction. The loads of
-// one field and of the next need none: the first field's store lies between
-// them, and a load of the source cannot pass a store that may write the bytes
-// it reads. That rests on two things this file keeps so: every load of the
-// source and every store of a value goes through memcpy (`load`,
-// `store_double`), byte accesses that may alias any memory; and neither the
-// source nor the destination pointer is `__restrict`. So the compiler cannot
-// prove that a store misses the source's next bytes, and keeps the next load
-// after it.
+// Between two loads with no store between them (the pieces of one field's or
+// pair's bytes, the bytes of a step's refill, byte 0 and the first field's;
+// `step` also puts one after its refill's last byte, for the reason given
+// there): the compiler may move no memory access across it, so the later
+// load is not made before the earlier one, as it otherwise may be. It emits
+// no instruction. The loads of one field and of the next need none: the
+// first field's store lies between them, and a load of the source cannot
+// pass a store that may write the bytes it reads. That rests on two things
+// this file keeps so: every load of the source and every store of a value
+// goes through memcpy (`load`, `store_double`), byte accesses that may alias
+// any memory; and neither the source nor the destination pointer is
+// `__restrict`. So the compiler cannot prove that a store misses the
+// source's next bytes, and keeps the next load after it.
 VK_INLINE void in_order() { asm volatile("" ::: "memory"); }
 
 // Byte 0, with the bits before the first field shifted out at the top.
@@ -154,94 +156,12 @@ VK_INLINE Acc join(const unsigned char* p) {
   return x;
 }
 
-// Field J of a group of eight W-bit fields whose first begins at bit P of the
-// group's first byte (that byte was fetched before the group when P > 0).
-template <unsigned W, unsigned P, unsigned J>
-struct in_group {
-  static constexpr unsigned begin = P + J * W;            // from the group's first bit
-  static constexpr unsigned fetched = (begin + 7) / 8;    // bytes fetched before it
-  static constexpr unsigned valid = 8 * fetched - begin;  // bits carried into it, 0 to 7
-  static constexpr unsigned fetch = (begin + W + 7) / 8 - fetched;
-  static constexpr unsigned first = fetched - (P + 7) / 8;  // its first byte from `next`
-};
-
-// The bits carried into a field are the low bits of the byte fetched last,
-// so the accumulator at the field's start is `last` shifted by a constant:
-// no field waits on the shifts of the one before it. `last` holds the bytes
-// of the latest refill, joined; a field is the top W of the low
-// valid + 8 * fetch bits of the earlier `last` followed by its own bytes.
-template <typename Acc, bool Signed, unsigned W, unsigned P, unsigned J>
-VK_INLINE void group_step(const unsigned char* next, Acc& last, unsigned char* out) {
-  using F = in_group<W, P, J>;
-  using S = std::make_signed_t<Acc>;
-  constexpr unsigned A = acc_bits<Acc>;
-  constexpr unsigned held = F::valid + 8 * F::fetch;  // bits the accumulator holds after the refill
-  static_assert(held <= A && held >= W);
-  Acc window = last;
-  if constexpr (F::fetch > 0) {
-    last = join<Acc, F::fetch>(next + F::first);
-    if constexpr (F::valid > 0) {
-      window = static_cast<Acc>(window << (8 * F::fetch)) | last;
-    } else {
-      window = last;
-    }
-  }
-  // Bits of `window` above the accumulator's are left over from earlier fields.
-  constexpr bool clean = held == A || (F::fetch > 0 && F::valid == 0);
-  double value;
-  if constexpr (Signed) {
-    value = static_cast<double>(static_cast<S>(static_cast<Acc>(window << (A - held))) >> (A - W));
-  } else {
-    Acc field = static_cast<Acc>(window >> (held - W));
-    if constexpr (!clean) field &= static_cast<Acc>((Acc{1} << W) - 1);
-    value = static_cast<double>(static_cast<S>(field));
-  }
-  store_double(out + 8 * J, value);
-}
-
-// The widths whose groups make their fields in pairs: two fields' bytes
-// joined in one window, both fields placed in the two low 32-bit lanes of a
-// vector register, shifted down there and converted together; then two
-// 8-byte stores, field J's first (see `pair_step` for the forms). Measured
-// against single fields, in one run, at 1,000 and 65,535 values: widths 9
-// to 12 (the window form) 0.64 to 0.89 times their time, 13 to 19 (the form
-// of wide fields) 0.60 to 0.86, 20 and 21 0.66 to 0.82, 27 and 29 to 31
-// (the high lane taken alone) 0.75 to 0.96, signed 32 0.70 to 0.83. Width
-// 28 stays single: its pairs measured 0.85 to 1.13 (1.13 unsigned at offset
-// 0) in the wide form, which its bound allows. So does unsigned 32, whose
-// field does not fit a lane the conversion reads as signed: converted so,
-// with 2^32 added where negative, its pairs measured 0.87 to 1.00 (0.99 and
-// 1.00 at offset 0). Below 8 bits the first field of a pair may lie wholly in
-// bytes fetched before it, and the forms start from its own bytes; above 32
-// bits a field does not fit a lane.
-template <unsigned W, bool Signed>
-constexpr bool in_pairs = (W >= 8 && W <= 31 && W != 28) || (Signed && W == 32);
-
-// The bytes fields J and J + 1 of a group fetch (J even).
-template <unsigned W, unsigned P, unsigned J>
-constexpr unsigned pair_fetch = in_group<W, P, J>::fetch + in_group<W, P, J + 1>::fetch;
-
-// The widths whose pairs, with the bits carried into them, fit 32 bits.
-template <unsigned W>
-constexpr bool in_word = W >= 8 && W <= 12;
-
-// How a group loop keeps the bits carried from one field to the next: the
-// latest refill's bytes joined, low (single fields, and pairs that fit 32
-// bits); for pairs of wider fields, the latest pair's bytes at the top of 64
-// bits, the carried bits from bit `shift` up.
-template <typename Acc, bool Signed, unsigned W, unsigned P>
-struct carry_of {
-  static constexpr bool at_top = in_pairs<W, Signed> && !in_word<W>;
-  using type = std::conditional_t<at_top, uint64_t, Acc>;
-  static constexpr unsigned shift = at_top ? 64 - 8 * pair_fetch<W, P, 6> : 0;
-};
-
-// K bytes (2 to 8) at the top of 64 bits, the first highest, zeros below:
-// loaded in ascending pieces of 8, 4, 2 and 1 bytes, put together in the
+// K bytes at the top of 64 bits, the first highest, zeros below: loaded in
+// ascending pieces of 4, 2 and 1 bytes (or one of 8), put together in the
 // order loaded and byte-swapped once.
 template <unsigned K>
 VK_INLINE uint64_t join_top(const unsigned char* p) {
-  static_assert(K >= 2 && K <= 8);
+  static_assert(K >= 3 && K <= 8);
   if constexpr (K == 8) {
     return __builtin_bswap64(load<uint64_t>(p));
   } else {
@@ -259,86 +179,234 @@ VK_INLINE uint64_t join_top(const unsigned char* p) {
     }
     if constexpr ((K - first) % 2 == 1) {
       in_order();
-      const uint64_t last = load<uint8_t>(p + K - 1);
-      x |= last << (8 * (K - 1));
+      const uint64_t third = load<uint8_t>(p + K - 1);
+      x |= third << (8 * (K - 1));
     }
     return __builtin_bswap64(x);
   }
 }
 
-// Fields J and J + 1 of a group (J even): the bytes both refills fetch, in
-// ascending pieces, after the bits carried into field J.
-template <typename Acc, bool Signed, unsigned W, unsigned P, unsigned J, typename Carry>
-VK_INLINE void pair_step(const unsigned char* next, Carry& last, unsigned char* out) {
+// Field J of a group of eight W-bit fields whose first begins at bit P of the
+// group's first byte (that byte was fetched before the group when P > 0).
+template <unsigned W, unsigned P, unsigned J>
+struct in_group {
+  static constexpr unsigned begin = P + J * W;              // from the group's first bit
+  static constexpr unsigned fetched = (begin + 7) / 8;      // bytes fetched before it
+  static constexpr unsigned carried = 8 * fetched - begin;  // bits carried into it, 0 to 7
+  static constexpr unsigned fetch = (begin + W + 7) / 8 - fetched;
+  static constexpr unsigned first = fetched - (P + 7) / 8;  // its first byte from `next`
+};
+
+// Fields J and J + 1 of a group (J even), made together: the bytes both
+// fetch, after the bits carried into field J.
+template <unsigned W, unsigned P, unsigned J>
+struct in_pair {
+  static_assert(J % 2 == 0);
+  static constexpr unsigned carried = in_group<W, P, J>::carried;
+  static constexpr unsigned fetch = in_group<W, P, J>::fetch + in_group<W, P, J + 1>::fetch;
+  static constexpr unsigned held = carried + 8 * fetch;  // the carried bits and the bytes'
+  static constexpr unsigned first = in_group<W, P, J>::first;
+};
+
+// How a group makes field J: alone, or with field J + 1 (J even) in one of
+// four forms. A pair's two fields are put at the tops of the two low 32-bit
+// lanes of a vector register, shifted down there and converted together,
+// then stored by two 8-byte stores (`store_pair`). In the table, phase P is
+// where the group's first field begins in its byte, "carried" the bits
+// carried into field J (0 to 7), and "held" those and the bits of the bytes
+// the pair fetches.
+//
+//   form       widths and phases           how
+//   single     1-7, 28, unsigned 32,       one field at a time (`group_step`).
+//              33-57                       Below 8 bits the first field of a
+//                                          pair may lie wholly in bytes fetched
+//                                          before it, and the pair forms start
+//                                          from its own bytes. Above 32 bits a
+//                                          field does not fit a lane; unsigned
+//                                          32 does not fit a lane the conversion
+//                                          reads as signed (pairs corrected
+//                                          after it measured little or no
+//                                          gain). At 28 pairs, in the top form,
+//                                          measured slower at some offsets.
+//   byte_pair  8 at phase 0                two whole bytes, nothing carried: one
+//                                          multiplication of the bytes as
+//                                          loaded puts each at the top of its
+//                                          lane.
+//   window     8 at phases 1-7, 9-12       the pair's 2 or 3 bytes joined after
+//                                          the carried bits, in a window of at
+//                                          most 29 bits: one multiplication puts
+//                                          each field at the top of its lane.
+//   top        13-27, 29-31, signed 32,    the pair's 3 to 8 bytes at the top of
+//              where held <= 32 + W        64 bits: field J's carried bits come
+//                                          from the previous pair's bytes, and
+//                                          one shift puts field J + 1 at the top
+//                                          of the high lane.
+//   top_split  where held > 32 + W: 27     as `top`, but that shift would move
+//              with 5 bits carried, 29     the pair's bits from 32 + W on (from
+//              with 1 or 7, 30 with 1 or   field J's first) into the low lane,
+//              2, 31 with 1, 3 or 5,       over field J: the high lane is
+//              signed 32 with 1 to 7       shifted down to 32 bits alone
+//                                          instead.
+//
+// Single fields, byte_pair and window keep the bits carried from one field or
+// pair to the next in the latest bytes joined low; top and top_split keep
+// the latest pair's bytes at the top of 64 bits (`carry_of`). From 13 bits
+// on some pair, with its carried bits, needs more than 32 bits, and all pairs
+// of a width pass their bits on in one layout.
+enum class form { single, byte_pair, window, top, top_split };
+
+// The form of field J, or of the pair J and J + 1 (J even) where the width is
+// made in pairs.
+template <unsigned W, bool Signed, unsigned P, unsigned J>
+constexpr form form_of() {
+  if (W < 8 || W > 32 || W == 28 || (W == 32 && !Signed)) return form::single;
+  static_assert(J % 2 == 0);
+  if (W == 8 && in_pair<W, P, J>::carried == 0) return form::byte_pair;
+  if (W <= 12) return form::window;
+  return in_pair<W, P, J>::held <= 32 + W ? form::top : form::top_split;
+}
+
+// The forms that keep the latest pair's bytes at the top of 64 bits.
+constexpr bool at_top(form f) { return f == form::top || f == form::top_split; }
+
+// How a group loop keeps the bits carried from one field or pair to the
+// next: the latest bytes joined low, in an Acc; or the latest pair's bytes
+// at the top of 64 bits, the carried bits from bit `shift` up.
+template <typename Acc, bool Signed, unsigned W, unsigned P>
+struct carry_of {
+  static constexpr bool top = at_top(form_of<W, Signed, P, 0>());
+  static_assert(at_top(form_of<W, Signed, P, 2>()) == top &&
+                at_top(form_of<W, Signed, P, 4>()) == top &&
+                at_top(form_of<W, Signed, P, 6>()) == top);
+  using type = std::conditional_t<top, uint64_t, Acc>;
+  static constexpr unsigned shift = top ? 64 - 8 * in_pair<W, P, 6>::fetch : 0;
+};
+
+// Field J alone. The bits carried into it are the low bits of the byte
+// fetched last, so its window is `carry` (the latest bytes, joined) shifted
+// by a constant, followed by its own bytes: no field waits on the shifts of
+// the one before it. The field is the top W of the window's low `held` bits.
+template <typename Acc, bool Signed, unsigned W, unsigned P, unsigned J>
+VK_INLINE void group_step(const unsigned char* next, Acc& carry, unsigned char* out) {
   using F = in_group<W, P, J>;
-  constexpr unsigned fetch = pair_fetch<W, P, J>;
-  constexpr unsigned carried = F::valid;          // bits of field J fetched before the pair
-  constexpr unsigned held = carried + 8 * fetch;  // bits of the two fields and what follows
-  // Each field in a 32-bit lane, which the conversion reads as signed: an
-  // unsigned field must leave the lane's top bit clear, so it has at most
-  // 31 bits.
-  static_assert(F::fetch > 0 && held >= 2 * W && (W <= 31 || (Signed && W == 32)));
-  // Field J at the top of the low lane, field J + 1 at the top of the high
-  // one; bits below a field in its lane are shifted out in the vector.
-  uint64_t lanes;
-  if constexpr (W == 8 && carried == 0) {
-    // Two whole bytes, as loaded (the first low), multiplied by 2^24 + 2^48:
-    // the product by 2^24 puts the first at the top of the low lane (bits 24
-    // to 31) and the second at bits 32 to 39, the one by 2^48 the first at
-    // bits 48 to 55 and the second at the top of the high lane (56 to 63).
-    // The copies do not overlap, and both extra ones lie in the high lane
-    // below its field, where the shift drops them.
-    // The factor goes through `opaque` so that the product stays one
-    // multiplication rather than shifts and adds.
-    const uint64_t pair = load<uint16_t>(next + F::first);
-    lanes = pair * opaque((uint64_t{1} << 24) + (uint64_t{1} << 48));
-  } else if constexpr (in_word<W>) {
-    // The pair's two or three bytes joined after the bits carried: at width
-    // 8, the two swapped in place (the load leaves the upper bits zero, which
-    // the compiler would otherwise clear again after the swap). The window
-    // has at most 32 bits, the fields at the top of its low `held`, so its
-    // two shifted copies do not overlap and one multiplication (the factor
-    // hidden as above) makes both: the first puts field J at the top of the
-    // low lane, the second field J + 1 at the top of the high one, and what
-    // the first leaves in the high lane lies below that lane's field.
-    static_assert(std::is_same_v<Carry, uint32_t> && held <= 32 && fetch <= 3);
-    uint32_t joined;
-    if constexpr (fetch == 2) {
-      joined = load<uint16_t>(next + F::first);
-      asm("rolw $8, %w0" : "+r"(joined));
+  using S = std::make_signed_t<Acc>;
+  constexpr unsigned A = acc_bits<Acc>;
+  constexpr unsigned held = F::carried + 8 * F::fetch;  // the carried bits and the bytes'
+  static_assert(held <= A && held >= W);
+  Acc window = carry;
+  if constexpr (F::fetch > 0) {
+    carry = join<Acc, F::fetch>(next + F::first);
+    if constexpr (F::carried > 0) {
+      window = static_cast<Acc>(window << (8 * F::fetch)) | carry;
     } else {
-      joined = join<uint32_t, fetch>(next + F::first);
-    }
-    const uint32_t window = (last << (8 * fetch)) | joined;
-    last = joined;
-    lanes = window * opaque((uint64_t{1} << (32 - held)) + (uint64_t{1} << (64 - held + W)));
-  } else {
-    // `bytes` holds the pair's bytes (2 to 8) at the top of 64 bits and
-    // `last` the previous pair's, so that the bits carried into field J are
-    // the ones just above bit 64 - 8 * (that pair's byte count): both lanes
-    // are a few shifts of the two. Shifting `bytes` left by W - carried puts
-    // field J + 1 at the top of the high lane and moves the pair's bits from
-    // 32 + W on into the top of the low lane, over field J: where there are
-    // such bits (at widths 27 to 32), the high lane is taken alone, by a
-    // shift right to 32 bits, and put above the low one.
-    const uint64_t bytes = join_top<fetch>(next + F::first);
-    uint32_t low = static_cast<uint32_t>(bytes >> (32 + carried));
-    if constexpr (carried > 0) {
-      constexpr int to_lane = 8 * int(pair_fetch<W, P, (J + 6) % 8>) - 32 - int(carried);
-      if constexpr (to_lane >= 0) {
-        low |= static_cast<uint32_t>(last << to_lane);
-      } else {
-        low |= static_cast<uint32_t>(last >> -to_lane);
-      }
-    }
-    last = bytes;
-    if constexpr (held <= 32 + W) {
-      lanes = low | (bytes << (W - carried));
-    } else {
-      const uint32_t high = static_cast<uint32_t>(bytes >> (32 - W + carried));
-      lanes = low | (uint64_t{high} << 32);
+      window = carry;
     }
   }
+  // Bits of `window` above the low `held` are left over from earlier fields.
+  constexpr bool clean = held == A || (F::fetch > 0 && F::carried == 0);
+  double value;
+  if constexpr (Signed) {
+    value = static_cast<double>(static_cast<S>(static_cast<Acc>(window << (A - held))) >> (A - W));
+  } else {
+    Acc field = static_cast<Acc>(window >> (held - W));
+    if constexpr (!clean) field &= static_cast<Acc>((Acc{1} << W) - 1);
+    value = static_cast<double>(static_cast<S>(field));
+  }
+  store_double(out + 8 * J, value);
+}
+
+// The byte_pair form: the two bytes as loaded (the first low), multiplied by
+// 2^24 + 2^48. The product by 2^24 puts the first at the top of the low lane
+// (bits 24 to 31) and the second at bits 32 to 39, the one by 2^48 the first
+// at bits 48 to 55 and the second at the top of the high lane (56 to 63).
+// The copies do not overlap, and both extra ones lie in the high lane below
+// its field, where the shift drops them. The factor goes through `opaque` so
+// that the product stays one multiplication rather than shifts and adds.
+template <unsigned W, unsigned P, unsigned J>
+VK_INLINE uint64_t byte_pair_lanes(const unsigned char* next) {
+  using F = in_pair<W, P, J>;
+  static_assert(W == 8 && F::carried == 0 && F::fetch == 2);
+  const uint64_t pair = load<uint16_t>(next + F::first);
+  return pair * opaque((uint64_t{1} << 24) + (uint64_t{1} << 48));
+}
+
+// The window form: the pair's two or three bytes joined after the carried
+// bits, and `carry` their join. Two bytes are swapped in place (the load
+// leaves the upper bits zero, which the compiler would otherwise clear again
+// after the swap). The window has at most 32 bits, the fields at the top of
+// its low `held`, so its two shifted copies do not overlap and one
+// multiplication (the factor hidden as in `byte_pair_lanes`) makes both: the
+// first puts field J at the top of the low lane, the second field J + 1 at
+// the top of the high one, and what the first leaves in the high lane lies
+// below that lane's field.
+template <unsigned W, unsigned P, unsigned J>
+VK_INLINE uint64_t window_lanes(const unsigned char* next, uint32_t& carry) {
+  using F = in_pair<W, P, J>;
+  static_assert(F::held <= 32 && F::fetch <= 3);
+  uint32_t joined;
+  if constexpr (F::fetch == 2) {
+    joined = load<uint16_t>(next + F::first);
+    asm("rolw $8, %w0" : "+r"(joined));
+  } else {
+    joined = join<uint32_t, F::fetch>(next + F::first);
+  }
+  const uint32_t window = (carry << (8 * F::fetch)) | joined;
+  carry = joined;
+  return window * opaque((uint64_t{1} << (32 - F::held)) + (uint64_t{1} << (64 - F::held + W)));
+}
+
+// The low lane of the top forms: field J's carried bits, the lowest of
+// `carry` (the previous pair's bytes at the top of 64 bits, so they begin at
+// bit 64 - 8 * that pair's byte count), followed by the top of `bytes`, the
+// pair's own.
+template <unsigned W, unsigned P, unsigned J>
+VK_INLINE uint32_t top_low_lane(uint64_t bytes, uint64_t carry) {
+  using F = in_pair<W, P, J>;
+  uint32_t low = static_cast<uint32_t>(bytes >> (32 + F::carried));
+  if constexpr (F::carried > 0) {
+    constexpr int to_lane = 8 * int(in_pair<W, P, (J + 6) % 8>::fetch) - 32 - int(F::carried);
+    if constexpr (to_lane >= 0) {
+      low |= static_cast<uint32_t>(carry << to_lane);
+    } else {
+      low |= static_cast<uint32_t>(carry >> -to_lane);
+    }
+  }
+  return low;
+}
+
+// The top form: `bytes` shifted left by W - carried puts field J + 1 at the
+// top of the high lane. As held <= 32 + W, the bytes' lowest bit lands at or
+// above bit 32, so only zeros move into the low lane.
+template <unsigned W, unsigned P, unsigned J>
+VK_INLINE uint64_t top_lanes(const unsigned char* next, uint64_t& carry) {
+  using F = in_pair<W, P, J>;
+  static_assert(F::held <= 32 + W);
+  const uint64_t bytes = join_top<F::fetch>(next + F::first);
+  const uint32_t low = top_low_lane<W, P, J>(bytes, carry);
+  carry = bytes;
+  return low | (bytes << (W - F::carried));
+}
+
+// The top_split form: the high lane taken alone, by a shift right to 32
+// bits, and put above the low one.
+template <unsigned W, unsigned P, unsigned J>
+VK_INLINE uint64_t top_split_lanes(const unsigned char* next, uint64_t& carry) {
+  using F = in_pair<W, P, J>;
+  static_assert(F::held > 32 + W);
+  const uint64_t bytes = join_top<F::fetch>(next + F::first);
+  const uint32_t low = top_low_lane<W, P, J>(bytes, carry);
+  carry = bytes;
+  const uint32_t high = static_cast<uint32_t>(bytes >> (32 - W + F::carried));
+  return low | (uint64_t{high} << 32);
+}
+
+// A pair's two fields, each at the top of its 32-bit lane in `lanes`, made
+// and stored at out and out + 8. The conversion reads each lane as signed,
+// so an unsigned field must leave the lane's top bit clear: it has at most
+// 31 bits.
+template <bool Signed, unsigned W>
+VK_INLINE void store_pair(uint64_t lanes, unsigned char* out) {
+  static_assert(W <= 31 || (Signed && W == 32));
   __m128i fields = _mm_cvtsi64_si128(static_cast<long long>(lanes));
   if constexpr (Signed) {
     fields = _mm_srai_epi32(fields, 32 - W);
@@ -346,44 +414,60 @@ VK_INLINE void pair_step(const unsigned char* next, Carry& last, unsigned char* 
     fields = _mm_srli_epi32(fields, 32 - W);
   }
   __m128d values = _mm_cvtepi32_pd(fields);
-  store_double(out + 8 * J, _mm_cvtsd_f64(values));
+  store_double(out, _mm_cvtsd_f64(values));
   // Hidden between the stores, so that the compiler cannot merge them into
   // one 16-byte store: each value gets its own 8-byte store.
   values = opaque(values);
-  store_double(out + 8 * J + 8, _mm_cvtsd_f64(_mm_unpackhi_pd(values, values)));
+  store_double(out + 8, _mm_cvtsd_f64(_mm_unpackhi_pd(values, values)));
 }
 
-// Field J of a group: alone, or with the next one where the width is made
-// in pairs.
-template <typename Acc, bool Signed, unsigned W, unsigned P, unsigned J, typename Carry>
-VK_INLINE void group_field(const unsigned char* next, Carry& last, unsigned char* out) {
-  if constexpr (!in_pairs<W, Signed>) {
-    group_step<Acc, Signed, W, P, J>(next, last, out);
+// Field J of a group, in its form; a pair's second field is made with the
+// first.
+template <typename Acc, bool Signed, unsigned W, unsigned P, unsigned J>
+VK_INLINE void group_field(const unsigned char* next,
+                           typename carry_of<Acc, Signed, W, P>::type& carry, unsigned char* out) {
+  constexpr form f = form_of<W, Signed, P, J - J % 2>();
+  if constexpr (f == form::single) {
+    group_step<Acc, Signed, W, P, J>(next, carry, out);
   } else if constexpr (J % 2 == 0) {
-    pair_step<Acc, Signed, W, P, J>(next, last, out);
+    // The pair starts from field J's own bytes, and with the carried bits
+    // they hold both fields.
+    static_assert(in_group<W, P, J>::fetch > 0 && in_pair<W, P, J>::held >= 2 * W);
+    uint64_t lanes;
+    if constexpr (f == form::byte_pair) {
+      lanes = byte_pair_lanes<W, P, J>(next);
+    } else if constexpr (f == form::window) {
+      lanes = window_lanes<W, P, J>(next, carry);
+    } else if constexpr (f == form::top) {
+      lanes = top_lanes<W, P, J>(next, carry);
+    } else {
+      lanes = top_split_lanes<W, P, J>(next, carry);
+    }
+    store_pair<Signed, W>(lanes, out + 8 * J);
   }
 }
 
 // `groups` groups of eight fields, the first beginning at bit P of a byte;
-// the accumulator then holds that byte's low (8 - P) % 8 bits.
+// the accumulator then holds that byte's low bits, the ones carried into the
+// group's first field.
 template <typename Acc, bool Signed, unsigned W, unsigned P, std::size_t... J>
 VK_INLINE void group_loop(accumulator<Acc>& a, unsigned char*& out, unsigned groups,
                           std::index_sequence<J...>) {
   constexpr unsigned A = acc_bits<Acc>;
-  constexpr unsigned carried = (8 - P) % 8;
-  using kept = carry_of<Acc, Signed, W, P>;
-  typename kept::type last = 0;
+  constexpr unsigned carried = in_group<W, P, 0>::carried;
+  constexpr unsigned shift = carry_of<Acc, Signed, W, P>::shift;
+  typename carry_of<Acc, Signed, W, P>::type carry = 0;
   if constexpr (carried > 0) {
-    last = static_cast<typename kept::type>(a.bits >> (A - carried)) << kept::shift;
+    carry = static_cast<decltype(carry)>(a.bits >> (A - carried)) << shift;
   }
   const unsigned char* next = a.next;
 #pragma GCC unroll 1
   for (unsigned g = 0; g < groups; ++g, next += W, out += 64) {
-    (group_field<Acc, Signed, W, P, static_cast<unsigned>(J)>(next, last, out), ...);
+    (group_field<Acc, Signed, W, P, static_cast<unsigned>(J)>(next, carry, out), ...);
   }
   a.next = next;
   a.bits = 0;
-  if constexpr (carried > 0) a.bits = static_cast<Acc>((last >> kept::shift) << (A - carried));
+  if constexpr (carried > 0) a.bits = static_cast<Acc>((carry >> shift) << (A - carried));
 }
 
 // Calls body.template operator()<V>() for the one V from Low to High that

@@ -8,7 +8,7 @@
 // loop runs exactly as often as the routine's constants say.
 #pragma once
 
-#include "../common/field_step.hpp"
+#include "../common/inline.hpp"
 #include "../common/opaque.hpp"
 
 namespace velkrona {
