@@ -1,5 +1,5 @@
-# Cross build of Velkrona.dll with mingw-w64 (POSIX threads variant); the
-# tests run under Wine.
+# Cross build of Velkrona.dll with mingw-w64 (POSIX threads variant) on a
+# Linux host; the tests run under Wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
@@ -8,40 +8,87 @@ set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
 # What the find commands search:
 #   find_program: the host, as without a toolchain file (the tools, wine).
-#   find_library, find_path, find_file and find_package: the roots below
-#   only, never the host's own prefixes (/usr, /usr/local, CMake's prefix,
-#   the prefixes of PATH's directories, the package registry).
-# The roots are the MinGW root /usr/x86_64-w64-mingw32, any
-# CMAKE_FIND_ROOT_PATH the user gives, and the prefixes the user names when
-# configuring: each entry of CMAKE_PREFIX_PATH (given with -D, in the cache or
-# in the environment) and the value of each <Package>_ROOT variable (given
-# with -D or in the cache; the environment's are not read). A root serves
-# every package, not only the one its variable names. CMake looks for every
-# search prefix under each root, a prefix already inside a root as it
-# stands, so a Windows install given with -DCMAKE_PREFIX_PATH=<prefix> is
-# found there. A <Package>_DIR that holds the package's configuration file is
-# used as it stands. A prefix that the project itself puts in
-# CMAKE_PREFIX_PATH or a <Package>_ROOT after project() is looked for under
-# the roots only: a project appends it to CMAKE_FIND_ROOT_PATH instead.
-list(APPEND CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(velkrona_user_prefixes ${CMAKE_PREFIX_PATH})
-if(DEFINED ENV{CMAKE_PREFIX_PATH})
-  cmake_path(CONVERT "$ENV{CMAKE_PREFIX_PATH}" TO_CMAKE_PATH_LIST velkrona_env_prefixes NORMALIZE)
-  list(APPEND velkrona_user_prefixes ${velkrona_env_prefixes})
-endif()
-get_cmake_property(velkrona_variables VARIABLES)
-list(FILTER velkrona_variables INCLUDE REGEX "^[A-Za-z0-9_.+-]+_ROOT$")
-list(FILTER velkrona_variables EXCLUDE REGEX "^CMAKE_")
-foreach(variable IN LISTS velkrona_variables)
-  list(APPEND velkrona_user_prefixes ${${variable}})
+#   find_path, find_file, find_library and find_package: the roots only.
+#     CMake looks for each of its search prefixes under each root in turn,
+#     and takes a prefix already inside a root as it stands: so a prefix
+#     given as a root is searched itself, and a host prefix (/usr,
+#     /usr/local, those of PATH's directories, of the environment's
+#     CMAKE_PREFIX_PATH or of a <Package>_ROOT) only as a directory of that
+#     name inside a root. A <Package>_DIR that holds the package's
+#     configuration file is used as it stands.
+#   pkg_check_modules and pkg_search_module: the host's pkg-config, in
+#     lib/pkgconfig and share/pkgconfig of each root only. For the configure
+#     this file sets PKG_CONFIG_LIBDIR to those directories and unsets
+#     PKG_CONFIG_PATH, and it turns PKG_CONFIG_USE_CMAKE_PREFIX_PATH off:
+#     FindPkgConfig would add the pkgconfig directories of CMAKE_PREFIX_PATH's
+#     entries, the environment's too.
+# The roots, in this order: the entries of CMAKE_FIND_ROOT_PATH and of
+# CMAKE_PREFIX_PATH given to the configure, then the MinGW root
+# /usr/x86_64-w64-mingw32. Given means a normal variable set before
+# project(), or the cache entry as the first configure of the build tree
+# finds it (-D, a preset, -C), or as a later configure is given it with -D.
+# Nothing else makes a root: not the environment, not a <Package>_ROOT, not
+# a value the project puts in the cache itself. For that, this file keeps the
+# value it was given in the cache (VELKRONA_GIVEN_<variable>) and uses it
+# again on a later configure, unless the entry has the help string CMake
+# gives one set with -D or by a preset ("No help, variable specified on the
+# command line."): then the entry's value is new. (So a value set in
+# cmake-gui or ccmake counts only if the entry still has that help string.)
+# A project that adds a prefix of its own after project() appends it to
+# CMAKE_FIND_ROOT_PATH as a normal variable, and its pkgconfig directories
+# to ENV{PKG_CONFIG_LIBDIR}.
+set(velkrona_roots "")
+foreach(velkrona_variable IN ITEMS CMAKE_FIND_ROOT_PATH CMAKE_PREFIX_PATH)
+  set(velkrona_kept VELKRONA_GIVEN_${velkrona_variable})
+  if(NOT "${${velkrona_variable}}" STREQUAL "$CACHE{${velkrona_variable}}")
+    # A normal variable (the roots this file set, when CMake reads it a
+    # second time in one configure).
+    set(velkrona_value "${${velkrona_variable}}")
+  elseif(NOT DEFINED CACHE{${velkrona_variable}})
+    set(velkrona_value "")
+    set(${velkrona_kept} "" CACHE INTERNAL
+        "${velkrona_variable} as the MinGW toolchain file was given it")
+  else()
+    get_property(velkrona_help CACHE ${velkrona_variable} PROPERTY HELPSTRING)
+    if(NOT DEFINED CACHE{${velkrona_kept}}
+       OR velkrona_help STREQUAL "No help, variable specified on the command line.")
+      set(velkrona_value "$CACHE{${velkrona_variable}}")
+      set(${velkrona_kept} "${velkrona_value}" CACHE INTERNAL
+          "${velkrona_variable} as the MinGW toolchain file was given it")
+    else()
+      set(velkrona_value "$CACHE{${velkrona_kept}}")
+    endif()
+  endif()
+  list(APPEND velkrona_roots ${velkrona_value})
 endforeach()
-list(APPEND CMAKE_FIND_ROOT_PATH ${velkrona_user_prefixes})
-list(REMOVE_DUPLICATES CMAKE_FIND_ROOT_PATH)
-unset(velkrona_user_prefixes)
-unset(velkrona_env_prefixes)
-unset(velkrona_variables)
+list(APPEND velkrona_roots /usr/x86_64-w64-mingw32)
+list(REMOVE_DUPLICATES velkrona_roots)
+set(CMAKE_FIND_ROOT_PATH ${velkrona_roots})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+
+# A try_compile reads this file again in the same process, without the
+# configure's variables: it leaves pkg-config's environment alone.
+get_property(velkrona_in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
+if(NOT velkrona_in_try_compile)
+  set(velkrona_pkg_config_dirs "")
+  foreach(velkrona_root IN LISTS velkrona_roots)
+    list(APPEND velkrona_pkg_config_dirs "${velkrona_root}/lib/pkgconfig"
+         "${velkrona_root}/share/pkgconfig")
+  endforeach()
+  list(JOIN velkrona_pkg_config_dirs ":" velkrona_pkg_config_dirs)
+  set(ENV{PKG_CONFIG_LIBDIR} "${velkrona_pkg_config_dirs}")
+  unset(ENV{PKG_CONFIG_PATH})
+endif()
+set(PKG_CONFIG_USE_CMAKE_PREFIX_PATH OFF)
+unset(velkrona_roots)
+unset(velkrona_variable)
+unset(velkrona_kept)
+unset(velkrona_value)
+unset(velkrona_help)
+unset(velkrona_root)
+unset(velkrona_in_try_compile)
+unset(velkrona_pkg_config_dirs)

@@ -11,7 +11,9 @@
 #   with CMAKE_PREFIX_PATH and the installed toolchain file, one linked
 #   through pkg-config, and an MSVC-style caller (clang for the MSVC target,
 #   lld-link) linked with Velkrona.lib, all run under Wine beside the
-#   installed DLL.
+#   installed DLL. Before them, what MinGW builds with the installed
+#   toolchain file find when the host's prefixes reach the configure
+#   (velkrona_windows_lookups).
 #   Each find_package caller also asks for a package that only the host has,
 #   in a prefix whose bin/ is on PATH: a native caller finds it, a MinGW one
 #   must not.
@@ -53,6 +55,139 @@ function(pc_flags prefix libdir)
   set(flags ${out} PARENT_SCOPE)
 endfunction()
 
+# What a MinGW build configured with the toolchain file <toolchain> finds.
+# A host-only prefix and a Windows prefix each hold a header, a static
+# library, a CMake package and a pkg-config module named vk_probe; the host
+# prefix also holds them named vk_host_only. The Windows prefix is given with
+# -DCMAKE_PREFIX_PATH; each case brings the host prefix (or /usr) to the
+# configure in another way, and is configured twice. Every configure must
+# find vk_probe in the Windows prefix, and winver.h there too, before the
+# MinGW root's; windows.h and kernel32 in the MinGW root; and none of the
+# host's files: neither vk_host_only nor the host's Google Test (header,
+# library, package and module), which /usr and pkg-config's own search path
+# hold.
+function(velkrona_windows_lookups toolchain)
+  set(lookup "${SCRATCH}/lookup")
+  set(host "${lookup}/host")
+  set(windows "${lookup}/windows")
+  set(mingw_root /usr/x86_64-w64-mingw32)
+  foreach(prefix_names "${host};vk_probe;vk_host_only" "${windows};vk_probe")
+    list(POP_FRONT prefix_names prefix)
+    foreach(name IN LISTS prefix_names)
+      file(WRITE "${prefix}/include/${name}.h" "/* ${prefix} */\n")
+      file(WRITE "${prefix}/lib/lib${name}.a" "!<arch>\n")
+      file(WRITE "${prefix}/lib/cmake/${name}/${name}Config.cmake" "# ${prefix}\n")
+      file(WRITE "${prefix}/lib/pkgconfig/${name}.pc"
+           "prefix=\${pcfiledir}/../..\nName: ${name}\nDescription: ${prefix}\nVersion: 1\n"
+           "Cflags: -I\${prefix}/include\nLibs: -L\${prefix}/lib -l${name}\n")
+    endforeach()
+  endforeach()
+  file(MAKE_DIRECTORY "${host}/bin")
+  # The MinGW root has a winver.h too.
+  file(WRITE "${windows}/include/winver.h" "/* ${windows} */\n")
+
+  # What is looked up, and where it must be found: in the Windows prefix, in
+  # the MinGW root, or (not-host) nowhere or in the MinGW root.
+  set(expected
+    header:vk_probe.h windows header:vk_host_only.h not-host header:gtest/gtest.h not-host
+    header:windows.h mingw header:winver.h windows
+    library:vk_probe windows library:vk_host_only not-host library:gtest not-host
+    library:kernel32 mingw
+    package:vk_probe windows package:vk_host_only not-host package:GTest not-host
+    module:vk_probe windows module:vk_host_only not-host module:gtest not-host)
+  set(lookups "")
+  while(expected)
+    list(POP_FRONT expected lookup_ place)
+    list(APPEND lookups "${lookup_}")
+    string(MAKE_C_IDENTIFIER "wanted_${lookup_}" wanted)
+    set(${wanted} "${place}")
+  endwhile()
+  list(LENGTH lookups count)
+  list(JOIN lookups "," lookups)
+
+  # The cases: what each is, then what it sets, "|" between settings:
+  # VAR=value in the configure's environment, -D<VAR>=<value> for the
+  # consumer.
+  set(cases
+    "CMAKE_PREFIX_PATH in the environment" "CMAKE_PREFIX_PATH=${host}"
+    "/usr in the environment's CMAKE_PREFIX_PATH" "CMAKE_PREFIX_PATH=/usr"
+    "CMAKE_INCLUDE_PATH and CMAKE_LIBRARY_PATH in the environment"
+      "CMAKE_INCLUDE_PATH=${host}/include|CMAKE_LIBRARY_PATH=${host}/lib"
+    "PKG_CONFIG_PATH in the environment" "PKG_CONFIG_PATH=${host}/lib/pkgconfig"
+    "PKG_CONFIG_LIBDIR in the environment" "PKG_CONFIG_LIBDIR=${host}/lib/pkgconfig"
+    "<Package>_ROOT in the environment" "vk_probe_ROOT=${host}|vk_host_only_ROOT=${host}|GTest_ROOT=/usr"
+    "<Package>_DIR in the environment"
+      "vk_probe_DIR=${host}/lib/cmake/vk_probe|vk_host_only_DIR=${host}/lib/cmake/vk_host_only"
+    "the host prefix's bin/ on PATH" "PATH=${host}/bin:$ENV{PATH}"
+    "a <Package>_ROOT the project puts in the cache after project()"
+      "-DADD_TO_CACHE=vk_host_only_ROOT|-DADDED=${host}"
+    "CMAKE_PREFIX_PATH's cache entry extended by the project after project()"
+      "-DADD_TO_CACHE=CMAKE_PREFIX_PATH|-DADDED=${host}"
+    "a CMAKE_FIND_ROOT_PATH the project puts in the cache after project()"
+      "-DADD_TO_CACHE=CMAKE_FIND_ROOT_PATH|-DADDED=${host}")
+
+  set(faults "")
+  set(number 0)
+  while(cases)
+    list(POP_FRONT cases case settings)
+    math(EXPR number "${number} + 1")
+    string(REPLACE "|" ";" settings "${settings}")
+    set(environment "")
+    set(options "")
+    foreach(setting IN LISTS settings)
+      if(setting MATCHES "^-D")
+        list(APPEND options "${setting}")
+      else()
+        list(APPEND environment "${setting}")
+      endif()
+    endforeach()
+    set(tree "${lookup}/case-${number}")
+    # The second configure is given nothing more: it reads the first's cache.
+    set(arguments -G "${GENERATOR}" -S "${SOURCE}/tests/consumer/lookup" -B "${tree}"
+        --toolchain "${toolchain}" "-DCMAKE_PREFIX_PATH=${windows}" "-DLOOKUPS=${lookups}" ${options})
+    foreach(configure IN ITEMS first second)
+      velkrona_step("configuring the look-ups (${case})" "${CMAKE_COMMAND}" -E env ${environment}
+                    "${CMAKE_COMMAND}" ${arguments})
+      set(arguments "${tree}")
+      file(STRINGS "${tree}/lookups.txt" found)
+      list(LENGTH found reported)
+      if(NOT reported EQUAL count)
+        message(FATAL_ERROR "the look-ups (${case}) reported ${reported} of ${count}")
+      endif()
+      foreach(line IN LISTS found)
+        string(REGEX MATCH "^([^ ]+) (.*)$" line "${line}")
+        set(lookup_ "${CMAKE_MATCH_1}")
+        set(where "${CMAKE_MATCH_2}")
+        set(place host)
+        if(where STREQUAL "NOTFOUND")
+          set(place nowhere)
+        endif()
+        foreach(root_place "${windows}|windows" "${mingw_root}|mingw")
+          string(REPLACE "|" ";" root_place "${root_place}")
+          list(GET root_place 0 root)
+          cmake_path(IS_PREFIX root "${where}" NORMALIZE inside)
+          if(inside)
+            list(GET root_place 1 place)
+          endif()
+        endforeach()
+        string(MAKE_C_IDENTIFIER "wanted_${lookup_}" wanted)
+        set(wanted "${${wanted}}")
+        if(NOT (place STREQUAL wanted OR (wanted STREQUAL "not-host" AND place MATCHES "^(nowhere|mingw)$")))
+          string(APPEND faults "\n  ${case}, ${configure} configure: ${lookup_} found ${where}")
+        endif()
+      endforeach()
+      if(configure STREQUAL "first")
+        set(found_first "${found}")
+      elseif(NOT found STREQUAL found_first)
+        string(APPEND faults "\n  ${case}: the second configure finds otherwise than the first")
+      endif()
+    endforeach()
+  endwhile()
+  if(faults)
+    message(FATAL_ERROR "the MinGW look-ups went wrong:${faults}")
+  endif()
+endfunction()
+
 if(WINDOWS)
   set(quick_start "${SCRATCH}/example-only")
   velkrona_step("configuring a Windows build" "${CMAKE_COMMAND}" -G "${GENERATOR}" -S "${SOURCE}"
@@ -69,6 +204,7 @@ if(WINDOWS)
       message(FATAL_ERROR "the Windows install lacks ${file}")
     endif()
   endforeach()
+  velkrona_windows_lookups("${prefix}/${toolchain}")
   set(ENV{WINEDEBUG} -all)
   find_program(WINE wine REQUIRED)
   set(run "${SCRATCH}/run")
