@@ -2,8 +2,10 @@
 // bit reader as a caller would write it, (for the 8-bit family) the same
 // routine forced onto its scalar path, and for the typical widths a peer
 // decoder (ecCodes' bit-packed-to-double decoder, where installed) and the
-// floor: converting already unpacked 32-bit integers to doubles. Every figure of one shape is
-// measured in the same run, so the ratios between them are what to read:
+// floor: converting already unpacked 32-bit integers to doubles; and at every
+// width's count limit the routine and the generic routine timed in turn.
+// Every figure of one shape is measured in the same run, so the ratios
+// between them are what to read:
 //   bench/ratios.py < results.json
 #include <benchmark/benchmark.h>
 #include <emmintrin.h>
@@ -33,10 +35,17 @@ void fixed(benchmark::State& state, shape s) {
   run(state, s, find_unpack(s.count, s.width, s.is_signed, s.offset, &word), word);
 }
 
+// The generic routine of the shape's width and signedness, and in `word` the
+// parameter word of the shape.
+unpack_fn generic_routine(const shape& s, unpack_param& word) {
+  const unpack_fn f = find_unpack(65535, s.width, s.is_signed, s.offset, &word);
+  word = vt::param_word(s);
+  return f;
+}
+
 void generic(benchmark::State& state, shape s) {
   unpack_param word = 0;
-  const unpack_fn f = find_unpack(65535, s.width, s.is_signed, s.offset, &word);
-  word = unpack_param(s.offset) | unpack_param(s.width) << 8 | unpack_param(s.count) << 16;
+  const unpack_fn f = generic_routine(s, word);
   run(state, s, f, word);
 }
 
@@ -135,6 +144,25 @@ void add_family(const shape& s, bool with_scalar = false) {
   if (with_scalar) add("scalar", scalar_path, s);
 }
 
+// The generic routine on the shape and the routine made for it, timed in
+// turn (vb::in_turn): counters generic_ns and fixed_ns, each one's fastest
+// block per call, and fixed/generic, the median ratio of their times.
+void fixed_beside_generic(benchmark::State& state, shape s) {
+  unpack_param fixed_word = 0, generic_word = 0;
+  const unpack_fn f = find_unpack(s.count, s.width, s.is_signed, s.offset, &fixed_word);
+  const unpack_fn g = generic_routine(s, generic_word);
+  const vb::turns t = vb::in_turn(state, s, [&](std::size_t k, const unsigned char* src, double* dst) {
+    if (k == 0) {
+      g(src, dst, generic_word);
+    } else {
+      f(src, dst, fixed_word);
+    }
+  });
+  state.counters["generic_ns"] = t.ns[0];
+  state.counters["fixed_ns"] = t.ns[1];
+  state.counters["fixed/generic"] = t.ratio;
+}
+
 void readers(benchmark::State& state) {
   const std::vector<unsigned char> src = random_bytes(4096);
   const unpack_id_fn id = find_unpack_id(std::int32_t(state.range(0)), 5);
@@ -230,6 +258,18 @@ void register_all() {
 #endif
         }
         if (w <= 32) add("long-fixed", fixed, {w, vt::count_limit(w), b, sign});
+      }
+    }
+  }
+  // Every width from 0 to 32 at its count limit, at every bit offset, both
+  // signednesses: the routine made for the shape and the generic routine on
+  // the same shape, timed in alternation. Kind limit; bench/ratios.py reads
+  // its counters.
+  for (unsigned w = 0; w <= 32; ++w) {
+    for (unsigned b = 0; b < 8; ++b) {
+      for (bool sign : {false, true}) {
+        if (w == 1 && sign) continue;  // no routine: the lookup returns null
+        add("limit", fixed_beside_generic, {w, vt::count_limit(w), b, sign});
       }
     }
   }

@@ -1,18 +1,20 @@
 #!/usr/bin/env python3
-"""Turns the benchmark's JSON output into the README's performance chart and
-table.
+"""Turns the benchmark's JSON output into the README's first performance
+table and its chart.
 
-    build/release/bin/velkrona_bench --benchmark_filter=report \\
+    build/release/bin/velkrona_bench --benchmark_filter='^report-' \\
         --benchmark_format=json > results.json
     bench/chart.py results.json docs/performance.svg
 
-The table, written to standard output in Markdown, has every measured row
-with its ratios, Velkrona's time over the other's, as the README shows them.
-With a second argument the script also draws the chart into that SVG file:
-ns per value by width at each width's count limit (unsigned, bit offset 0)
-for Velkrona's routine, its generic routine, a plain bit reader, the peer
-decoder and the floor. Drawing needs gnuplot (Debian: gnuplot-nox); without
-it the script says so and stops before writing anything."""
+The table, written to standard output in Markdown, has one row per width at
+the width's count limit, unsigned, bit offset 0: ns per value of Velkrona's
+routine, its generic routine on the same shape, a plain bit reader, the peer
+decoder and the floor, and ratios, Velkrona's time over the other's, as the
+README shows them. With repetitions the fastest run of each counts, by
+process CPU time. With a second argument the script also draws the same
+figures into that SVG file, ns per value by width. Drawing needs gnuplot
+(Debian: gnuplot-nox); without it the script says so and stops before
+writing anything."""
 import json
 import shutil
 import subprocess
@@ -38,35 +40,41 @@ def load(path):
     return data.get("context", {}), rows
 
 
+def at_limits(rows):
+    """[(width, count, figures)] at each width's count limit (the largest
+    count the run measured at the width), unsigned, bit offset 0."""
+    limits = {}
+    for (w, n, off, sign) in rows:
+        limits[w] = max(limits.get(w, 0), n)
+    return [(w, n, rows[(w, n, 0, "u")]) for w, n in sorted(limits.items()) if (w, n, 0, "u") in rows]
+
+
 def table(rows):
     out = ["| shape | Velkrona ns/value | generic | plain | peer | floor | Velkrona/peer | Velkrona/generic | Velkrona/floor |",
            "|---|---|---|---|---|---|---|---|---|"]
-    for (w, n, off, sign), r in sorted(rows.items()):
+    for w, n, r in at_limits(rows):
         f = r.get("fixed")
         if f is None:
             continue
-        cell = lambda k: f"{r[k]:.3f}" if k in r else "–"
-        ratio = lambda k: f"{f / r[k]:.2f}" if k in r else "–"
-        out.append(f"| {sign}{w}_x{n}_at{off} | {f:.3f} | {cell('generic')} | {cell('plain')} | "
+        cell = lambda k: f"{r[k]:.3f}" if k in r else "-"
+        ratio = lambda k: f"{f / r[k]:.2f}" if k in r else "-"
+        out.append(f"| u{w}_x{n}_at0 | {f:.3f} | {cell('generic')} | {cell('plain')} | "
                    f"{cell('peer')} | {cell('floor')} | {ratio('peer')} | {ratio('generic')} | {ratio('floor')} |")
     return "\n".join(out)
 
 
 def chart(rows, svg):
-    limits = {}
-    for (w, n, off, sign) in rows:
-        limits[w] = max(limits.get(w, 0), n)
+    figures = at_limits(rows)
     lines = []
     for kind in KINDS:
-        pts = [(w, rows[(w, limits[w], 0, "u")][kind]) for w in sorted(limits)
-               if kind in rows.get((w, limits[w], 0, "u"), {})]
+        pts = [(w, r[kind]) for w, n, r in figures if kind in r]
         if pts:
             lines.append((kind, pts))
     script = [f"set terminal svg size 900,520 dynamic font 'sans,12'", f"set output '{svg}'",
               "set title \"ns per value at each width's count limit (unsigned, bit offset 0)\"",
               "set xlabel 'field width (bits)'", "set ylabel 'ns per value'", "set logscale y",
               "set key outside right", "set grid", "set xtics (" +
-              ", ".join(str(w) for w in sorted(limits)) + ")"]
+              ", ".join(str(w) for w, n, r in figures) + ")"]
     plots = [f"'-' using 1:2 with linespoints lw 2 title '{LABELS[k]}'" for k, _ in lines]
     script.append("plot " + ", ".join(plots))
     for _, pts in lines:

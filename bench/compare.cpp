@@ -4,12 +4,13 @@
 // for widths above 32). Run as
 //   velkrona_compare BEFORE.so AFTER.so [benchmark flags] --benchmark_format=json > out.json
 //   bench/compare.py < out.json
-// Each benchmark is named kind-before or kind-after, then the shape, so that
-// the two builds of one shape are measured in the same run and their ratio
-// is what to read.
+// Each benchmark, named kind/shape, times the two builds' routines for the
+// shape in alternating blocks of calls, so that both see the same state of
+// the machine however the other work on it comes and goes (see `run`).
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -33,11 +34,21 @@ find_unpack_fn open_library(const char* path) {
   return reinterpret_cast<find_unpack_fn>(dlsym(handle, "find_unpack"));
 }
 
-void run(benchmark::State& state, find_unpack_fn find, shape s) {
-  unpack_param word = 0;
-  const unpack_fn f =
-      find(int32_t(s.count), int32_t(s.width), s.is_signed, int32_t(s.offset), &word);
-  vb::run_records(state, s, [&](const unsigned char* src, double* dst) { f(src, dst, word); });
+// The two builds' routines for the shape, timed in turn (vb::in_turn):
+// counters before_ns and after_ns, each one's fastest block per call, and
+// after/before, the median ratio of their times.
+void run(benchmark::State& state, std::array<find_unpack_fn, 2> find, shape s) {
+  std::array<unpack_fn, 2> f;
+  std::array<unpack_param, 2> word = {0, 0};
+  for (std::size_t k = 0; k < 2; ++k) {
+    f[k] = find[k](int32_t(s.count), int32_t(s.width), s.is_signed, int32_t(s.offset), &word[k]);
+  }
+  const vb::turns t = vb::in_turn(state, s, [&](std::size_t k, const unsigned char* src, double* dst) {
+    f[k](src, dst, word[k]);
+  });
+  state.counters["before_ns"] = t.ns[0];
+  state.counters["after_ns"] = t.ns[1];
+  state.counters["after/before"] = t.ratio;
 }
 
 }  // namespace
@@ -47,14 +58,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: velkrona_compare BEFORE.so AFTER.so [benchmark flags]\n");
     return 2;
   }
-  const find_unpack_fn builds[2] = {open_library(argv[1]), open_library(argv[2])};
-  if (builds[0] == nullptr || builds[1] == nullptr) return 2;
-  const char* names[2] = {"before", "after"};
+  const std::array<find_unpack_fn, 2> find = {open_library(argv[1]), open_library(argv[2])};
+  if (find[0] == nullptr || find[1] == nullptr) return 2;
   const auto add = [&](const char* kind, const shape& s) {
-    for (int k = 0; k < 2; ++k) {
-      const std::string name = std::string(kind) + "-" + names[k] + "/" + vt::name_of(s);
-      benchmark::RegisterBenchmark(name.c_str(), run, builds[k], s);
-    }
+    const std::string name = std::string(kind) + "/" + vt::name_of(s);
+    benchmark::RegisterBenchmark(name.c_str(), run, find, s);
   };
   for (unsigned w = 1; w <= 57; ++w) {
     for (unsigned b : {0, 3}) {

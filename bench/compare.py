@@ -4,43 +4,73 @@ the after/before ratio of the generic routine's time on each shape: long
 arrays of 1,000 and 65,535 values and the shortest generic request, each
 unsigned and signed at bit offsets 0 and 3 (below 1, the after build is
 faster), the largest of them, and the after build's ns per value at 1,000.
-With repetitions, the fastest run of each, by process CPU time, counts.
-Shapes a --benchmark_filter left out are shown as "-"."""
+Each benchmark times the two builds in turn: the ratio is the median of
+its counter after/before over the repetitions, and the ns per value the
+after build's fastest block (counter after_ns), the smallest over them. A
+column that a --benchmark_filter left without any figure is left out; a
+shape it left out of a column that has figures is shown as "-"."""
 import json
+import statistics
 import sys
 
-from results import SHAPE, fastest
+from results import SHAPE
 
 runs = {}
-for (kind, shape), t in fastest(json.load(sys.stdin), "cpu_time").items():
-    family, _, build = kind.rpartition("-")
-    m = SHAPE.fullmatch(shape)
-    if m:
-        sign, width, count, offset = m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4))
-        key = (family if family == "short" else f"{family}{count}", sign, offset)
-        runs.setdefault(width, {}).setdefault(key, {})[build] = (t, count)
+for b in json.load(sys.stdin)["benchmarks"]:
+    family, _, shape = b.get("run_name", b["name"]).partition("/")
+    m = SHAPE.fullmatch(shape.split("/")[0])
+    if not m or b.get("run_type") == "aggregate" or b.get("error_occurred"):
+        continue
+    sign, width, count, offset = m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4))
+    key = (family if family == "short" else f"{family}{count}", sign, offset)
+    r = runs.setdefault(width, {}).setdefault(key, {"ratios": [], "count": count})
+    r["ratios"].append(b["after/before"])
+    r["after_ns"] = min(b["after_ns"], r.get("after_ns", b["after_ns"]))
 
 
 def cell(row, kind, sign, offset):
-    r = row.get((kind, sign, offset), {})
-    return r["after"][0] / r["before"][0] if "after" in r and "before" in r else None
+    r = row.get((kind, sign, offset))
+    return statistics.median(r["ratios"]) if r else None
+
+
+def after_ns(row, kind, sign, offset):
+    r = row.get((kind, sign, offset))
+    return r["after_ns"] / r["count"] if r else None
 
 
 order = [(s, b) for s in "us" for b in (0, 3)]
-print("| W | after/before at 1,000: u@0 u@3 s@0 s@3 | at 65,535 | shortest (count) | max | ns/value after at 1,000 |")
-print("|---|---|---|---|---|---|")
+# (kind, heading, figures of a width's shapes in `order`): the ratio columns,
+# then the after build's ns per value.
+columns = [("long1000", "at 1,000", cell), ("long65535", "at 65,535", cell),
+           ("short", "shortest (count)", cell), ("long1000", "ns/value after at 1,000", after_ns)]
+figures = {width: [[f(row, kind, s, b) for s, b in order] for kind, _, f in columns]
+           for width, row in runs.items()}
+kept = [i for i in range(len(columns))
+        if any(x is not None for cells in figures.values() for x in cells[i])]
+ratio_columns = [i for i in kept if columns[i][2] is cell]
+if not ratio_columns:
+    sys.exit("compare.py: the input holds no velkrona_compare figures")
+
+headings = []
+for i in kept:
+    heading = columns[i][1]
+    if i == ratio_columns[0]:
+        heading = f"after/before {heading}: u@0 u@3 s@0 s@3"
+    headings.append(heading)
+    if i == ratio_columns[-1]:
+        headings.append("max")
+print("| W | " + " | ".join(headings) + " |")
+print("|---" * (len(headings) + 1) + "|")
 for width in sorted(runs):
-    row = runs[width]
-    cols, ratios = [], []
-    for kind in ("long1000", "long65535", "short"):
-        cells = [cell(row, kind, s, b) for s, b in order]
-        ratios += [c for c in cells if c is not None]
-        text = " ".join("-" if c is None else f"{c:.2f}" for c in cells)
-        if kind == "short":
-            n = next((r["after"][1] for k, r in row.items() if k[0] == "short" and "after" in r), None)
+    row, cells = runs[width], figures[width]
+    texts = []
+    for i in kept:
+        text = " ".join("-" if x is None else f"{x:.2f}" for x in cells[i])
+        if columns[i][0] == "short":
+            n = next((r["count"] for k, r in row.items() if k[0] == "short"), None)
             text += f" ({n})" if n is not None else ""
-        cols.append(text)
-    ns = [row.get(("long1000", s, b), {}).get("after") for s, b in order]
-    ns_text = " ".join("-" if x is None else f"{x[0] / x[1]:.2f}" for x in ns)
-    top = f"{max(ratios):.2f}" if ratios else "-"
-    print(f"| {width} | {cols[0]} | {cols[1]} | {cols[2]} | {top} | {ns_text} |")
+        texts.append(text)
+        if i == ratio_columns[-1]:
+            ratios = [x for j in ratio_columns for x in cells[j] if x is not None]
+            texts.append(f"{max(ratios):.2f}" if ratios else "-")
+    print(f"| {width} | " + " | ".join(texts) + " |")

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Reads Google Benchmark JSON (velkrona_bench --benchmark_format=json) from
-standard input and prints, per shape, ns per record and per value of each
-routine, and ratios as the README writes them: Velkrona's time over the
-other's, so that below 1 Velkrona is faster. Where a shape has a routine of
-its own, that routine is Velkrona's; beyond the count limit it is the generic
-routine. With repetitions, the fastest run of each counts."""
+standard input and prints, for the families the run measured: per shape, ns
+per record and per value of each routine, and ratios as the README writes
+them: Velkrona's time over the other's, so that below 1 Velkrona is faster.
+Where a shape has a routine of its own, that routine is Velkrona's; beyond
+the count limit it is the generic routine. With repetitions, the fastest run
+of each counts. Then the long-array table (kinds long-*) and the count-limit
+table (kind limit), as the README shows them."""
 import json
+import statistics
 import sys
 
 from results import SHAPE, fastest
@@ -17,8 +20,9 @@ for (kind, shape), t in fastest(data).items():
     if m:
         rows.setdefault(shape, {})[kind] = (t, t / int(m.group(3)))
 
-print(f"{'shape':16} {'fixed ns':>9} {'ns/value':>9} {'generic ns':>10} {'plain ns':>9} {'scalar ns':>9}"
-      f" {'fixed/gen':>9} {'fixed/plain':>11} {'fixed/scalar':>12}")
+sections = []  # each a list of lines, printed with a blank line between them
+
+lines = []
 for shape, r in rows.items():
     if "fixed" not in r:
         continue
@@ -28,18 +32,24 @@ for shape, r in rows.items():
         cells.append(f"{r[kind][0]:{width}.2f}" if kind in r else " " * width)
     for kind, width in (("generic", 9), ("plain", 11), ("scalar", 12)):
         cells.append(f"{f / r[kind][0]:{width}.2f}" if kind in r else " " * width)
-    print(" ".join(cells))
-print()
-print(f"{'generic shape':16} {'generic ns':>10} {'ns/value':>9} {'plain ns':>9} {'gen/plain':>9}")
+    lines.append(" ".join(cells))
+if lines:
+    sections.append([f"{'shape':16} {'fixed ns':>9} {'ns/value':>9} {'generic ns':>10} {'plain ns':>9} "
+                     f"{'scalar ns':>9} {'fixed/gen':>9} {'fixed/plain':>11} {'fixed/scalar':>12}"] + lines)
+
+lines = []
 for shape, r in rows.items():
     if "fixed" in r or "generic" not in r:
         continue
     g = r["generic"][0]
     if "plain" in r:
         p = r["plain"][0]
-        print(f"{shape:16} {g:10.2f} {r['generic'][1]:9.3f} {p:9.2f} {g / p:9.2f}")
+        lines.append(f"{shape:16} {g:10.2f} {r['generic'][1]:9.3f} {p:9.2f} {g / p:9.2f}")
     else:
-        print(f"{shape:16} {g:10.2f} {r['generic'][1]:9.3f}")
+        lines.append(f"{shape:16} {g:10.2f} {r['generic'][1]:9.3f}")
+if lines:
+    sections.append([f"{'generic shape':16} {'generic ns':>10} {'ns/value':>9} {'plain ns':>9} {'gen/plain':>9}"]
+                    + lines)
 
 # Long arrays (kinds long-*): per width, the generic routine's ns per value at
 # 1,000 and 65,535 values (u/s at offsets 0 and 3), then over the four
@@ -58,9 +68,8 @@ for (kind, shape), t in best.items():
 if long_rows:
     counts = (1000, 65535)
     shapes = [(s, o) for s in "us" for o in (0, 3)]
-    print()
-    print("| W | ns/value at 1,000: u@0 u@3 s@0 s@3 | at 65,535 | generic/plain (max) | generic/peer (max) | generic/fixed (max) |")
-    print("|---|---|---|---|---|---|")
+    lines = ["| W | ns/value at 1,000: u@0 u@3 s@0 s@3 | at 65,535 | generic/plain (max) | generic/peer (max) | generic/fixed (max) |",
+             "|---|---|---|---|---|---|"]
     for w, r in sorted(long_rows.items()):
         cells, plain, peer, fixed = [], [], [], []
         for n in counts:
@@ -79,4 +88,42 @@ if long_rows:
                 if f:
                     fixed.append(g / f[0])
         fmt = lambda xs, f: f"{f(xs):.2f}" if xs else "-"
-        print(f"| {w} | {cells[0]} | {cells[1]} | {fmt(plain, max)} | {fmt(peer, max)} | {fmt(fixed, max)} |")
+        lines.append(f"| {w} | {cells[0]} | {cells[1]} | {fmt(plain, max)} | {fmt(peer, max)} | {fmt(fixed, max)} |")
+    sections.append(lines)
+
+# Count limits (kind limit): per width, over its 16 shapes at the count limit
+# (8 bit offsets, unsigned and signed; 8 unsigned ones at width 1), the
+# smallest and largest ratio of the fixed routine's time to the generic
+# routine's on the same shape, both timed in turn (counter fixed/generic, the
+# median over repetitions), and the range of their ns per value (counters
+# fixed_ns and generic_ns, the fastest block of each, the smallest over
+# repetitions); then the range of the ratio over all of them.
+limit_rows = {}
+for b in data["benchmarks"]:
+    kind, _, shape = b.get("run_name", b["name"]).partition("/")
+    m = SHAPE.fullmatch(shape.split("/")[0])
+    if kind != "limit" or not m or b.get("run_type") == "aggregate" or b.get("error_occurred"):
+        continue
+    r = limit_rows.setdefault(int(m.group(2)), {}).setdefault(m.group(0), {"ratios": []})
+    r["ratios"].append(b["fixed/generic"])
+    for counter in ("fixed_ns", "generic_ns"):
+        r[counter] = min(b[counter], r.get(counter, b[counter]))
+if limit_rows:
+    every = []
+    lines = ["| W | count limit | fixed/generic (min) | (max) | fixed ns/value | generic ns/value |",
+             "|---|---|---|---|---|---|"]
+    for w, shapes in sorted(limit_rows.items()):
+        ratios = sorted((statistics.median(r["ratios"]), shape) for shape, r in shapes.items())
+        every += ratios
+        n = int(SHAPE.fullmatch(ratios[0][1]).group(3))
+        span = lambda k: (f"{min(r[k] for r in shapes.values()) / n:.2f} to "
+                          f"{max(r[k] for r in shapes.values()) / n:.2f}")
+        (lo, lo_shape), (hi, hi_shape) = ratios[0], ratios[-1]
+        lines.append(f"| {w} | {n} | {lo:.2f} {lo_shape} | {hi:.2f} {hi_shape} | {span('fixed_ns')} | {span('generic_ns')} |")
+    every.sort()
+    sections.append(lines)
+    sections.append([f"fixed/generic at the count limits, {len(every)} shapes: {every[0][0]:.2f} "
+                     f"({every[0][1]}) to {every[-1][0]:.2f} ({every[-1][1]}); above 1, the generic "
+                     f"routine is faster, at {sum(1 for x, _ in every if x > 1)} of them"])
+
+print("\n\n".join("\n".join(lines) for lines in sections))
