@@ -35,8 +35,11 @@ endfunction()
 # Fails on each indirect jump or call (through a register or memory) that is
 # neither in one of the sections `stub_sections` nor in one of the run-time's
 # functions `stubs` (section:name) nor, where `iat_low` < `iat_high`, through
-# an import address table slot at `iat_low` to `iat_high` - 1. `allowed_as`
-# says where the allowed ones are, for the report.
+# an import address table slot at `iat_low` to `iat_high` - 1: through the
+# slot itself, or through the register the instruction just before loaded
+# from it, as unoptimised code calls an imported function (a
+# `mov disp32(%rip),%r64` is 7 bytes long, so the jump or call is 7 bytes
+# after it). `allowed_as` says where the allowed ones are, for the report.
 function(check_indirect_branches objdump stub_sections stubs iat_low iat_high allowed_as)
   # Named for the module, as checks of two modules may run side by side.
   get_filename_component(module_name "${MODULE}" NAME)
@@ -46,11 +49,19 @@ function(check_indirect_branches objdump stub_sections stubs iat_low iat_high al
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "objdump -d failed")
   endif()
-  # Section and function headers, and every jmp or call (after any prefix,
-  # such as notrack or rex) whose operand starts with `*`.
+  # Section and function headers, every jmp or call (after any prefix, such
+  # as notrack or rex) whose operand starts with `*`, and where there is an
+  # import address table every load of a 64-bit register from an address
+  # relative to %rip.
+  set(rip_load "mov +0x[0-9a-f]+\\(%rip\\),%r([a-z][a-z]|[0-9]+) +# ([0-9a-f]+) <")
+  set(branch "l?(jmp|call)[a-z]* +\\*")
+  if(iat_low LESS iat_high)
+    set(branch "(${branch}|${rip_load})")
+  endif()
   file(STRINGS "${listing}" lines
-       REGEX "^Disassembly of section |^[0-9a-f]+ <.*>:$|^ *[0-9a-f]+:\t([a-zA-Z0-9.]+ )*l?(jmp|call)[a-z]* +\\*")
+       REGEX "^Disassembly of section |^[0-9a-f]+ <.*>:$|^ *[0-9a-f]+:\t([a-zA-Z0-9.]+ )*${branch}")
   file(REMOVE "${listing}")
+  set(loaded "")
   set(section "")
   set(function "")
   set(found "")
@@ -68,10 +79,27 @@ function(check_indirect_branches objdump stub_sections stubs iat_low iat_high al
       string(REGEX MATCH "^ *([0-9a-f]+):\t(.*)$" _ "${line}")
       set(address "${CMAKE_MATCH_1}")
       set(instruction "${CMAKE_MATCH_2}")
+      # `loaded` is "<address 7 bytes on>;<register>" after a load from an
+      # import address table slot, empty after anything else.
+      set(loaded_before "${loaded}")
+      set(loaded "")
       set(through_iat OFF)
+      if(instruction MATCHES "^([a-zA-Z0-9.]+ )*${rip_load}")
+        math(EXPR slot "0x${CMAKE_MATCH_3}")
+        if(slot GREATER_EQUAL iat_low AND slot LESS iat_high)
+          math(EXPR next "0x${address} + 7")
+          set(loaded "${next};${CMAKE_MATCH_2}")
+        endif()
+        continue()
+      endif()
       if(instruction MATCHES "\\*0x[0-9a-f]+\\(%rip\\) +# ([0-9a-f]+) <" AND iat_low LESS iat_high)
         math(EXPR slot "0x${CMAKE_MATCH_1}")
         if(slot GREATER_EQUAL iat_low AND slot LESS iat_high)
+          set(through_iat ON)
+        endif()
+      elseif(instruction MATCHES "\\*%r([a-z0-9]+)$" AND loaded_before)
+        math(EXPR here "0x${address}")
+        if(loaded_before STREQUAL "${here};${CMAKE_MATCH_1}")
           set(through_iat ON)
         endif()
       endif()
@@ -88,13 +116,13 @@ function(check_indirect_branches objdump stub_sections stubs iat_low iat_high al
       endif()
     endif()
   endforeach()
-  if(found)
-    message(FATAL_ERROR "${count} indirect jumps or calls, which only a jump table or a table of "
-                        "routines would need:${found}")
-  endif()
   set(prologues "")
   if(skipped GREATER 0)
     set(prologues " (and ${skipped} decoded from the data of Clang's function-type prologues)")
+  endif()
+  if(found)
+    message(FATAL_ERROR "${count} indirect jumps or calls, which only a jump table or a table of "
+                        "routines would need:${found}\n  (beside them the ${allowed} ${allowed_as}${prologues})")
   endif()
   message(STATUS "no indirect jump or call but the ${allowed} ${allowed_as}${prologues}")
 endfunction()

@@ -192,7 +192,7 @@ if(WINDOWS)
   set(quick_start "${SCRATCH}/example-only")
   velkrona_step("configuring a Windows build" "${CMAKE_COMMAND}" -G "${GENERATOR}" -S "${SOURCE}"
                 -B "${quick_start}" --toolchain "${SOURCE}/cmake/mingw-w64-x86_64.cmake"
-                -DCMAKE_BUILD_TYPE=Release -DVELKRONA_BUILD_TESTS=OFF)
+                ${velkrona_build_type} -DVELKRONA_BUILD_TESTS=OFF)
   velkrona_build("building the example alone" "${quick_start}" --target velkrona_example)
   set(prefix "${SCRATCH}/prefix")
   velkrona_install("install" "${quick_start}" --prefix "${prefix}")
@@ -276,7 +276,7 @@ use_installed(prefix "${SCRATCH}/prefix" lib ${multi_config})
 set(multiarch lib/x86_64-linux-gnu)
 velkrona_step("configuring a library-only build" "${CMAKE_COMMAND}" -G "${GENERATOR}"
               -S "${SOURCE}" -B "${SCRATCH}/library" "-DCMAKE_CXX_COMPILER=${CXX}"
-              -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_LIBDIR=${multiarch}
+              -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_LIBDIR=${multiarch} ${velkrona_build_type}
               -DVELKRONA_BUILD_TESTS=OFF -DVELKRONA_BUILD_EXAMPLE=OFF ${velkrona_nothing_but_cxx})
 velkrona_build("building the library alone" "${SCRATCH}/library")
 set(ENV{DESTDIR} "${SCRATCH}/staging")

@@ -31,6 +31,14 @@ if(NOT CONFIG)
   set(CONFIG Release)
 endif()
 
+# Configures a scratch tree of Velkrona's for that configuration. A
+# single-configuration generator builds the build type the tree was
+# configured with (Release, Velkrona's default, when none is given) whatever
+# `--config` says, and `cmake --install --config <config>` leaves the
+# package's per-configuration targets file out unless <config> is that build
+# type. A multi-configuration generator builds what `--config` names.
+set(velkrona_build_type -DCMAKE_BUILD_TYPE=${CONFIG})
+
 # Sets <var> to the configurations of the configured scratch tree <dir> when
 # its generator has several, to nothing otherwise.
 function(velkrona_configurations dir var)
