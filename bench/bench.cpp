@@ -3,14 +3,16 @@
 // routine forced onto its scalar path, and for the typical widths a peer
 // decoder (ecCodes' bit-packed-to-double decoder, where installed) and the
 // floor: converting already unpacked 32-bit integers to doubles; and at every
-// width's count limit the routine and the generic routine timed in turn.
-// Every figure of one shape is measured in the same run, so the ratios
-// between them are what to read:
+// width's count limit the routine and the generic routine. Every figure of
+// one shape is measured in the same run, and those of the report, the long
+// arrays and the count limits in turn within one benchmark (vb::in_turn), so
+// the ratios between them are what to read:
 //   bench/ratios.py < results.json
 #include <benchmark/benchmark.h>
 #include <emmintrin.h>
 
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -82,9 +84,12 @@ void bit_reader(const unsigned char* src, double* dst, const shape& s) {
   }
 }
 
-void plain(benchmark::State& state, shape s) {
-  run_records(state, s, [&](const unsigned char* src, double* dst) { bit_reader(src, dst, s); });
+// The plain bit reader as a decoder.
+auto plain_decoder(const shape& s) {
+  return [s](const unsigned char* src, double* dst) { bit_reader(src, dst, s); };
 }
+
+void plain(benchmark::State& state, shape s) { run_records(state, s, plain_decoder(s)); }
 
 #if defined(VELKRONA_BENCH_PEER)
 // ecCodes exports this decoder but declares it in no installed header. With
@@ -93,45 +98,50 @@ extern "C" int grib_decode_double_array(const unsigned char* p, long* bitp, long
                                         double reference_value, double s, double d,
                                         std::size_t n_vals, double* val);
 
-void peer(benchmark::State& state, shape s) {
-  const auto decode = [&](const unsigned char* src, double* dst) {
+// The peer's decoder for the shape: decode(record, destination).
+auto peer_decoder(const shape& s) {
+  return [s](const unsigned char* src, double* dst) {
     long bitp = s.offset;
     grib_decode_double_array(src, &bitp, s.width, 0.0, 1.0, 1.0, std::size_t(s.count), dst);
   };
-  // Once, on the benchmark's first record: the peer must give Velkrona's values.
+}
+
+// Whether the peer gives Velkrona's values on a record of the shape.
+bool peer_agrees(const shape& s) {
   const std::vector<unsigned char> src = random_bytes(vt::packed_size(s) + 16);
   std::vector<double> theirs(std::size_t(s.count)), ours(std::size_t(s.count));
   unpack_param word = 0;
   find_unpack(s.count, s.width, 0, s.offset, &word)(src.data(), ours.data(), word);
-  decode(src.data(), theirs.data());
-  if (std::memcmp(theirs.data(), ours.data(), 8 * std::size_t(s.count)) != 0) {
-    state.SkipWithError("the peer's values differ from Velkrona's");
-    return;
-  }
-  run_records(state, s, decode);
+  peer_decoder(s)(src.data(), theirs.data());
+  return std::memcmp(theirs.data(), ours.data(), 8 * std::size_t(s.count)) == 0;
 }
 #endif
 
 // The least any decoder of the record must do: convert its values, already
-// unpacked to 32-bit integers, to doubles and store them.
-void floor_of(benchmark::State& state, shape s) {
-  std::vector<int32_t> ints(std::size_t(s.count) + 4);
-  std::mt19937 rng(1);
-  for (auto& v : ints) v = int32_t(rng() >> 8);
-  std::vector<double> dst(std::size_t(s.count) + 4);
-  for (auto _ : state) {
-    unsigned i = 0;
-    for (; i + 4 <= s.count; i += 4) {
-      __m128i v;
-      std::memcpy(&v, ints.data() + i, 16);
-      _mm_storeu_pd(dst.data() + i, _mm_cvtepi32_pd(v));
-      _mm_storeu_pd(dst.data() + i + 2, _mm_cvtepi32_pd(_mm_shuffle_epi32(v, 0xEE)));
-    }
-    for (; i < s.count; ++i) dst[i] = double(ints[i]);
-    benchmark::ClobberMemory();
+// unpacked to 32-bit integers, to doubles and store them. A decoder that
+// ignores the record it is given.
+class floor_decoder {
+ public:
+  explicit floor_decoder(const shape& s) : ints_(std::make_shared<std::vector<int32_t>>(s.count + 4)) {
+    std::mt19937 rng(1);
+    for (auto& v : *ints_) v = int32_t(rng() >> 8);
   }
-  set_counters(state, s);
-}
+  void operator()(const unsigned char*, double* dst) const {
+    const int32_t* const ints = ints_->data();
+    const unsigned count = unsigned(ints_->size() - 4);
+    unsigned i = 0;
+    for (; i + 4 <= count; i += 4) {
+      __m128i v;
+      std::memcpy(&v, ints + i, 16);
+      _mm_storeu_pd(dst + i, _mm_cvtepi32_pd(v));
+      _mm_storeu_pd(dst + i + 2, _mm_cvtepi32_pd(_mm_shuffle_epi32(v, 0xEE)));
+    }
+    for (; i < count; ++i) dst[i] = double(ints[i]);
+  }
+
+ private:
+  std::shared_ptr<std::vector<int32_t>> ints_;
+};
 
 void add(const char* kind, void (*f)(benchmark::State&, shape), const shape& s) {
   benchmark::RegisterBenchmark((std::string(kind) + "/" + vt::name_of(s)).c_str(), f, s);
@@ -144,23 +154,75 @@ void add_family(const shape& s, bool with_scalar = false) {
   if (with_scalar) add("scalar", scalar_path, s);
 }
 
-// The generic routine on the shape and the routine made for it, timed in
-// turn (vb::in_turn): counters generic_ns and fixed_ns, each one's fastest
-// block per call, and fixed/generic, the median ratio of their times.
-void fixed_beside_generic(benchmark::State& state, shape s) {
+// A routine and its parameter word as a decoder: decode(record, destination).
+auto decoder(unpack_fn f, unpack_param word) {
+  return [f, word](const unsigned char* src, double* dst) { f(src, dst, word); };
+}
+
+// The routine made for the shape and the generic routine on the same shape,
+// as the decoders "fixed" and "generic" of `turns`, in that order.
+void add_fixed_and_generic(vb::in_turn& turns, const shape& s) {
   unpack_param fixed_word = 0, generic_word = 0;
   const unpack_fn f = find_unpack(s.count, s.width, s.is_signed, s.offset, &fixed_word);
   const unpack_fn g = generic_routine(s, generic_word);
-  const vb::turns t = vb::in_turn(state, s, [&](std::size_t k, const unsigned char* src, double* dst) {
-    if (k == 0) {
-      g(src, dst, generic_word);
-    } else {
-      f(src, dst, fixed_word);
-    }
-  });
-  state.counters["generic_ns"] = t.ns[0];
-  state.counters["fixed_ns"] = t.ns[1];
-  state.counters["fixed/generic"] = t.ratio;
+  turns.add("fixed", s, decoder(f, fixed_word));
+  turns.add("generic", s, decoder(g, generic_word));
+}
+
+// The two timed in turn (vb::in_turn): counters fixed_ns and generic_ns, ns
+// per value, and fixed/generic, the median ratio of their times.
+void fixed_beside_generic(benchmark::State& state, shape s) {
+  vb::in_turn turns(state);
+  add_fixed_and_generic(turns, s);
+  turns.run();
+}
+
+// The peer, where it decodes the shape: unsigned fields only, and where the
+// width is a multiple of 8 it ignores the start bit, so it is timed at bit
+// offset 0 there. Its values are checked against Velkrona's first.
+bool add_peer(benchmark::State& state, vb::in_turn& turns, const shape& s) {
+#if defined(VELKRONA_BENCH_PEER)
+  if (s.is_signed || s.width < 8 || s.width > 32) return true;
+  const shape at = s.width % 8 == 0 ? shape{s.width, s.count, 0, false} : s;
+  if (!peer_agrees(at)) {
+    state.SkipWithError("the peer's values differ from Velkrona's");
+    return false;
+  }
+  turns.add("peer", at, peer_decoder(at));
+#else
+  (void)state, (void)turns, (void)s;
+#endif
+  return true;
+}
+
+// The report's shapes: the routine made for the shape beside its generic
+// routine, the plain bit reader, the peer and the floor, all timed in turn:
+// counters <kind>_ns (ns per value) and fixed/<kind>.
+void report(benchmark::State& state, shape s) {
+  vb::in_turn turns(state);
+  add_fixed_and_generic(turns, s);
+  turns.add("plain", s, plain_decoder(s));
+  turns.add("floor", s, floor_decoder(s));
+  if (add_peer(state, turns, s)) turns.run();
+}
+
+// Long arrays: the generic routine beside the plain bit reader, the peer and
+// the routine made for the width at its count limit (on its own records),
+// all timed in turn: counters <kind>_ns (ns per value) and generic/<kind>.
+void long_array(benchmark::State& state, shape s) {
+  unpack_param generic_word = 0;
+  const unpack_fn g = generic_routine(s, generic_word);
+  vb::in_turn turns(state);
+  turns.add("generic", s, decoder(g, generic_word));
+  turns.add("plain", s, plain_decoder(s));
+  if (s.width <= 32) {
+    const shape at_limit{s.width, vt::count_limit(s.width), s.offset, s.is_signed};
+    unpack_param fixed_word = 0;
+    const unpack_fn f =
+        find_unpack(at_limit.count, at_limit.width, at_limit.is_signed, at_limit.offset, &fixed_word);
+    turns.add("fixed", at_limit, decoder(f, fixed_word));
+  }
+  if (add_peer(state, turns, s)) turns.run();
 }
 
 void readers(benchmark::State& state) {
@@ -222,42 +284,23 @@ void register_all() {
     }
   }
   // The report: typical widths at 8 values and at the count limit, beside the
-  // peer and the floor.
+  // plain bit reader, the peer and the floor. Kind report; bench/chart.py and
+  // bench/ratios.py read its counters.
   for (unsigned w : {8, 10, 12, 14, 16, 18, 20, 24, 28, 32}) {
     for (unsigned n : {8u, vt::count_limit(w)}) {
       for (unsigned b : {0, 3}) {
-        for (bool sign : {false, true}) {
-          const shape s{w, n, b, sign};
-          add("report-fixed", fixed, s);
-          add("report-generic", generic, s);
-          add("report-plain", plain, s);
-          add("report-floor", floor_of, s);
-#if defined(VELKRONA_BENCH_PEER)
-          // Unsigned only; at bit offset 0 where the width is a multiple of
-          // 8, since the peer ignores the start bit for those widths.
-          if (!sign && (w % 8 != 0 || b == 0)) add("report-peer", peer, s);
-#endif
-        }
+        for (bool sign : {false, true}) add("report", report, {w, n, b, sign});
       }
     }
   }
   // Long arrays: the generic routine beside the plain bit reader at every
   // width, the peer (unsigned, widths 8 to 32) and the routine of the same
-  // width at its count limit. Kinds long-*; bench/ratios.py reads them.
+  // width at its count limit. Kind long; bench/ratios.py reads its counters.
   for (unsigned w = 1; w <= 57; ++w) {
     for (unsigned b : {0, 3}) {
       for (bool sign : {false, true}) {
         if (w == 1 && sign) continue;
-        for (unsigned n : {1000, 65535}) {
-          const shape s{w, n, b, sign};
-          add("long-generic", generic, s);
-          add("long-plain", plain, s);
-#if defined(VELKRONA_BENCH_PEER)
-          // As above, the peer ignores the start bit at multiples of 8.
-          if (!sign && w >= 8 && w <= 32 && (w % 8 != 0 || b == 0)) add("long-peer", peer, s);
-#endif
-        }
-        if (w <= 32) add("long-fixed", fixed, {w, vt::count_limit(w), b, sign});
+        for (unsigned n : {1000, 65535}) add("long", long_array, {w, n, b, sign});
       }
     }
   }

@@ -2,16 +2,17 @@
 """Turns the benchmark's JSON output into the README's first performance
 table and its chart.
 
-    build/release/bin/velkrona_bench --benchmark_filter='^report-' \\
+    build/release/bin/velkrona_bench --benchmark_filter='^report/' \\
         --benchmark_format=json > results.json
     bench/chart.py results.json docs/performance.svg
 
 The table, written to standard output in Markdown, has one row per width at
 the width's count limit, unsigned, bit offset 0: ns per value of Velkrona's
 routine, its generic routine on the same shape, a plain bit reader, the peer
-decoder and the floor, and ratios, Velkrona's time over the other's, as the
-README shows them. With repetitions the fastest run of each counts, by
-process CPU time. With a second argument the script also draws the same
+decoder and the floor, each its fastest block, and ratios, Velkrona's time
+over the other's, the median over the blocks timed in turn, as the README
+shows them; with repetitions, the fastest block of all and the median of the
+repetitions' ratios. With a second argument the script also draws the same
 figures into that SVG file, ns per value by width. Drawing needs gnuplot
 (Debian: gnuplot-nox); without it the script says so and stops before
 writing anything."""
@@ -20,7 +21,7 @@ import shutil
 import subprocess
 import sys
 
-from results import SHAPE, fastest
+from results import SHAPE, in_turn
 
 KINDS = ["fixed", "generic", "plain", "peer", "floor"]
 LABELS = {"fixed": "Velkrona", "generic": "Velkrona generic", "plain": "plain bit reader",
@@ -28,15 +29,15 @@ LABELS = {"fixed": "Velkrona", "generic": "Velkrona generic", "plain": "plain bi
 
 
 def load(path):
+    """The run's context, and {(width, count, offset, sign): (ns, ratios)}
+    of the report's shapes (see results.in_turn)."""
     with open(path) as f:
         data = json.load(f)
     rows = {}
-    for (kind, shape), t in fastest(data, "cpu_time").items():
+    for shape, figures in in_turn(data, "report").items():
         m = SHAPE.fullmatch(shape)
-        if not m or not kind.startswith("report-"):
-            continue
         sign, w, n, off = m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4))
-        rows.setdefault((w, n, off, sign), {})[kind[len("report-"):]] = t / n
+        rows[(w, n, off, sign)] = figures
     return data.get("context", {}), rows
 
 
@@ -52,13 +53,12 @@ def at_limits(rows):
 def table(rows):
     out = ["| shape | Velkrona ns/value | generic | plain | peer | floor | Velkrona/peer | Velkrona/generic | Velkrona/floor |",
            "|---|---|---|---|---|---|---|---|---|"]
-    for w, n, r in at_limits(rows):
-        f = r.get("fixed")
-        if f is None:
+    for w, n, (ns, ratios) in at_limits(rows):
+        if "fixed" not in ns:
             continue
-        cell = lambda k: f"{r[k]:.3f}" if k in r else "-"
-        ratio = lambda k: f"{f / r[k]:.2f}" if k in r else "-"
-        out.append(f"| u{w}_x{n}_at0 | {f:.3f} | {cell('generic')} | {cell('plain')} | "
+        cell = lambda k: f"{ns[k]:.3f}" if k in ns else "-"
+        ratio = lambda k: f"{ratios[k]:.2f}" if k in ratios else "-"
+        out.append(f"| u{w}_x{n}_at0 | {ns['fixed']:.3f} | {cell('generic')} | {cell('plain')} | "
                    f"{cell('peer')} | {cell('floor')} | {ratio('peer')} | {ratio('generic')} | {ratio('floor')} |")
     return "\n".join(out)
 
@@ -67,7 +67,7 @@ def chart(rows, svg):
     figures = at_limits(rows)
     lines = []
     for kind in KINDS:
-        pts = [(w, r[kind]) for w, n, r in figures if kind in r]
+        pts = [(w, ns[kind]) for w, n, (ns, _) in figures if kind in ns]
         if pts:
             lines.append((kind, pts))
     script = [f"set terminal svg size 900,520 dynamic font 'sans,12'", f"set output '{svg}'",

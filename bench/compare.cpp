@@ -35,20 +35,20 @@ find_unpack_fn open_library(const char* path) {
 }
 
 // The two builds' routines for the shape, timed in turn (vb::in_turn):
-// counters before_ns and after_ns, each one's fastest block per call, and
-// after/before, the median ratio of their times.
+// counters after_ns and before_ns, ns per value, and after/before, the
+// median ratio of their times.
 void run(benchmark::State& state, std::array<find_unpack_fn, 2> find, shape s) {
   std::array<unpack_fn, 2> f;
   std::array<unpack_param, 2> word = {0, 0};
   for (std::size_t k = 0; k < 2; ++k) {
     f[k] = find[k](int32_t(s.count), int32_t(s.width), s.is_signed, int32_t(s.offset), &word[k]);
   }
-  const vb::turns t = vb::in_turn(state, s, [&](std::size_t k, const unsigned char* src, double* dst) {
-    f[k](src, dst, word[k]);
-  });
-  state.counters["before_ns"] = t.ns[0];
-  state.counters["after_ns"] = t.ns[1];
-  state.counters["after/before"] = t.ratio;
+  vb::in_turn turns(state);
+  for (std::size_t k : {1, 0}) {
+    turns.add(k == 1 ? "after" : "before", s,
+              [f = f[k], w = word[k]](const unsigned char* src, double* dst) { f(src, dst, w); });
+  }
+  turns.run();
 }
 
 }  // namespace

@@ -14,18 +14,18 @@ import statistics
 import sys
 
 from results import SHAPE
+from results import runs as each_run
 
 runs = {}
-for b in json.load(sys.stdin)["benchmarks"]:
-    family, _, shape = b.get("run_name", b["name"]).partition("/")
-    m = SHAPE.fullmatch(shape.split("/")[0])
-    if not m or b.get("run_type") == "aggregate" or b.get("error_occurred"):
+for family, shape, b in each_run(json.load(sys.stdin)):
+    m = SHAPE.fullmatch(shape)
+    if not m:
         continue
     sign, width, count, offset = m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4))
     key = (family if family == "short" else f"{family}{count}", sign, offset)
     r = runs.setdefault(width, {}).setdefault(key, {"ratios": [], "count": count})
     r["ratios"].append(b["after/before"])
-    r["after_ns"] = min(b["after_ns"], r.get("after_ns", b["after_ns"]))
+    r["after_ns"] = min(b["after_ns"], r.get("after_ns", b["after_ns"]))  # ns per value
 
 
 def cell(row, kind, sign, offset):
@@ -35,7 +35,7 @@ def cell(row, kind, sign, offset):
 
 def after_ns(row, kind, sign, offset):
     r = row.get((kind, sign, offset))
-    return r["after_ns"] / r["count"] if r else None
+    return r["after_ns"] if r else None
 
 
 order = [(s, b) for s in "us" for b in (0, 3)]

@@ -5,13 +5,13 @@ per record and per value of each routine, and ratios as the README writes
 them: Velkrona's time over the other's, so that below 1 Velkrona is faster.
 Where a shape has a routine of its own, that routine is Velkrona's; beyond
 the count limit it is the generic routine. With repetitions, the fastest run
-of each counts. Then the long-array table (kinds long-*) and the count-limit
-table (kind limit), as the README shows them."""
+of each counts. Then the long-array table (kind long) and the count-limit
+table (kind limit), whose decoders are timed in turn, as the README shows
+them."""
 import json
-import statistics
 import sys
 
-from results import SHAPE, fastest
+from results import SHAPE, fastest, in_turn
 
 rows = {}
 data = json.load(sys.stdin)
@@ -51,44 +51,33 @@ if lines:
     sections.append([f"{'generic shape':16} {'generic ns':>10} {'ns/value':>9} {'plain ns':>9} {'gen/plain':>9}"]
                     + lines)
 
-# Long arrays (kinds long-*): per width, the generic routine's ns per value at
+# Long arrays (kind long): per width, the generic routine's ns per value at
 # 1,000 and 65,535 values (u/s at offsets 0 and 3), then over the four
-# shapes of each count the largest ratio of the generic routine's time to
-# the plain bit reader's, to the peer's (unsigned; its offset-0 time where it
-# ignores the offset) and to the fixed routine's of the width at its count
-# limit, per value. Process CPU time, so that time the core spent
-# on other work is left out.
-best = fastest(data, "cpu_time")
+# shapes of each count the largest ratio of the generic routine's time per
+# value to the plain bit reader's, to the peer's (unsigned; timed at offset 0
+# where it ignores the offset) and to that of the routine made for the width
+# at its count limit, all timed in turn (counters generic/<kind>).
 long_rows = {}
-for (kind, shape), t in best.items():
+for shape, figures in in_turn(data, "long").items():
     m = SHAPE.fullmatch(shape)
-    if m and kind.startswith("long-"):
-        sign, w, n, off = m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4))
-        long_rows.setdefault(w, {})[(kind[5:], sign, n, off)] = t / n
+    sign, w, n, off = m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4))
+    long_rows.setdefault(w, {})[(sign, n, off)] = figures
 if long_rows:
     counts = (1000, 65535)
     shapes = [(s, o) for s in "us" for o in (0, 3)]
     lines = ["| W | ns/value at 1,000: u@0 u@3 s@0 s@3 | at 65,535 | generic/plain (max) | generic/peer (max) | generic/fixed (max) |",
              "|---|---|---|---|---|---|"]
     for w, r in sorted(long_rows.items()):
-        cells, plain, peer, fixed = [], [], [], []
+        cells, worst = [], {"plain": [], "peer": [], "fixed": []}
         for n in counts:
-            cells.append(" ".join(f"{r[('generic', s, n, o)]:.2f}" if ("generic", s, n, o) in r
+            cells.append(" ".join(f"{r[(s, n, o)][0]['generic']:.2f}" if (s, n, o) in r
                                   else "-" for s, o in shapes))
             for s, o in shapes:
-                g = r.get(("generic", s, n, o))
-                if g is None:
-                    continue
-                if ("plain", s, n, o) in r:
-                    plain.append(g / r[("plain", s, n, o)])
-                p = r.get(("peer", s, n, o), r.get(("peer", s, n, 0)) if w % 8 == 0 else None)
-                if s == "u" and p is not None:
-                    peer.append(g / p)
-                f = [v for (k, fs, fn, fo), v in r.items() if k == "fixed" and fs == s and fo == o]
-                if f:
-                    fixed.append(g / f[0])
-        fmt = lambda xs, f: f"{f(xs):.2f}" if xs else "-"
-        lines.append(f"| {w} | {cells[0]} | {cells[1]} | {fmt(plain, max)} | {fmt(peer, max)} | {fmt(fixed, max)} |")
+                for kind, ratio in r.get((s, n, o), ({}, {}))[1].items():
+                    worst[kind].append(ratio)
+        fmt = lambda xs: f"{max(xs):.2f}" if xs else "-"
+        lines.append(f"| {w} | {cells[0]} | {cells[1]} | {fmt(worst['plain'])} | {fmt(worst['peer'])} | "
+                     f"{fmt(worst['fixed'])} |")
     sections.append(lines)
 
 # Count limits (kind limit): per width, over its 16 shapes at the count limit
@@ -99,27 +88,20 @@ if long_rows:
 # fixed_ns and generic_ns, the fastest block of each, the smallest over
 # repetitions); then the range of the ratio over all of them.
 limit_rows = {}
-for b in data["benchmarks"]:
-    kind, _, shape = b.get("run_name", b["name"]).partition("/")
-    m = SHAPE.fullmatch(shape.split("/")[0])
-    if kind != "limit" or not m or b.get("run_type") == "aggregate" or b.get("error_occurred"):
-        continue
-    r = limit_rows.setdefault(int(m.group(2)), {}).setdefault(m.group(0), {"ratios": []})
-    r["ratios"].append(b["fixed/generic"])
-    for counter in ("fixed_ns", "generic_ns"):
-        r[counter] = min(b[counter], r.get(counter, b[counter]))
+for shape, figures in in_turn(data, "limit").items():
+    limit_rows.setdefault(int(SHAPE.fullmatch(shape).group(2)), {})[shape] = figures
 if limit_rows:
     every = []
     lines = ["| W | count limit | fixed/generic (min) | (max) | fixed ns/value | generic ns/value |",
              "|---|---|---|---|---|---|"]
     for w, shapes in sorted(limit_rows.items()):
-        ratios = sorted((statistics.median(r["ratios"]), shape) for shape, r in shapes.items())
+        ratios = sorted((ratios["generic"], shape) for shape, (_, ratios) in shapes.items())
         every += ratios
         n = int(SHAPE.fullmatch(ratios[0][1]).group(3))
-        span = lambda k: (f"{min(r[k] for r in shapes.values()) / n:.2f} to "
-                          f"{max(r[k] for r in shapes.values()) / n:.2f}")
+        span = lambda k: (f"{min(ns[k] for ns, _ in shapes.values()):.2f} to "
+                          f"{max(ns[k] for ns, _ in shapes.values()):.2f}")
         (lo, lo_shape), (hi, hi_shape) = ratios[0], ratios[-1]
-        lines.append(f"| {w} | {n} | {lo:.2f} {lo_shape} | {hi:.2f} {hi_shape} | {span('fixed_ns')} | {span('generic_ns')} |")
+        lines.append(f"| {w} | {n} | {lo:.2f} {lo_shape} | {hi:.2f} {hi_shape} | {span('fixed')} | {span('generic')} |")
     every.sort()
     sections.append(lines)
     sections.append([f"fixed/generic at the count limits, {len(every)} shapes: {every[0][0]:.2f} "

@@ -1,20 +1,46 @@
 """Reading Google Benchmark JSON from velkrona_bench, shared by the scripts."""
 import re
+import statistics
 
 SHAPE = re.compile(r"([su])(\d+)_x(\d+)_at(\d)")
 
 
-def fastest(data, time="real_time"):
-    """{(kind, shape): ns per record} from the parsed JSON. A benchmark is
-    named kind/shape; with --benchmark_repetitions the fastest repetition of
-    each counts, and aggregates and failed runs are left out. `time` is
-    real_time, or cpu_time where other work shares the core."""
-    best = {}
+def runs(data):
+    """(kind, shape, benchmark) for each run in the parsed JSON, a benchmark
+    being named kind/shape; aggregates and failed runs are left out."""
     for b in data["benchmarks"]:
         if b.get("run_type") == "aggregate" or b.get("error_occurred"):
             continue
         kind, _, shape = b.get("run_name", b["name"]).partition("/")
-        shape = shape.split("/")[0]
+        yield kind, shape.split("/")[0], b
+
+
+def fastest(data, time="real_time"):
+    """{(kind, shape): ns per record}: with --benchmark_repetitions the
+    fastest repetition of each counts. `time` is real_time, or cpu_time
+    where other work shares the core."""
+    best = {}
+    for kind, shape, b in runs(data):
         t = b[time]
         best[(kind, shape)] = min(t, best.get((kind, shape), t))
     return best
+
+
+def in_turn(data, family):
+    """{shape: (ns, ratios)} of the benchmarks of `family` that time
+    decoders in turn: ns[name] is the counter <name>_ns, ns per value, the
+    smallest over the repetitions; ratios[name] the counter <first>/<name>,
+    the median over them."""
+    found = {}
+    for kind, shape, b in runs(data):
+        if kind != family or not SHAPE.fullmatch(shape):
+            continue
+        ns, ratios = found.setdefault(shape, ({}, {}))
+        for counter, value in b.items():
+            if counter.endswith("_ns"):
+                name = counter[:-3]
+                ns[name] = min(value, ns.get(name, value))
+            elif counter.count("/") == 1 and isinstance(value, (int, float)):
+                ratios.setdefault(counter.split("/")[1], []).append(value)
+    return {shape: (ns, {name: statistics.median(r) for name, r in ratios.items()})
+            for shape, (ns, ratios) in found.items()}
