@@ -28,28 +28,29 @@ using vb::run_records;
 using vb::set_counters;
 using vt::shape;
 
-void run(benchmark::State& state, const shape& s, unpack_fn f, unpack_param word) {
-  run_records(state, s, [&](const unsigned char* src, double* dst) { f(src, dst, word); });
+// A routine and its parameter word as a decoder: decode(record, destination).
+auto decoder(unpack_fn f, unpack_param word) {
+  return [f, word](const unsigned char* src, double* dst) { f(src, dst, word); };
 }
 
-void fixed(benchmark::State& state, shape s) {
+// The routine find_unpack gives for the shape.
+auto fixed_decoder(const shape& s) {
   unpack_param word = 0;
-  run(state, s, find_unpack(s.count, s.width, s.is_signed, s.offset, &word), word);
+  const unpack_fn f = find_unpack(s.count, s.width, s.is_signed, s.offset, &word);
+  return decoder(f, word);
 }
 
-// The generic routine of the shape's width and signedness, and in `word` the
+// The generic routine of the shape's width and signedness, given the
 // parameter word of the shape.
-unpack_fn generic_routine(const shape& s, unpack_param& word) {
+auto generic_decoder(const shape& s) {
+  unpack_param word = 0;
   const unpack_fn f = find_unpack(65535, s.width, s.is_signed, s.offset, &word);
-  word = vt::param_word(s);
-  return f;
+  return decoder(f, vt::param_word(s));
 }
 
-void generic(benchmark::State& state, shape s) {
-  unpack_param word = 0;
-  const unpack_fn f = generic_routine(s, word);
-  run(state, s, f, word);
-}
+void fixed(benchmark::State& state, shape s) { run_records(state, s, fixed_decoder(s)); }
+
+void generic(benchmark::State& state, shape s) { run_records(state, s, generic_decoder(s)); }
 
 // The 8-bit routines with an overlap test take their scalar path when the
 // destination starts on the last source byte.
@@ -110,8 +111,7 @@ auto peer_decoder(const shape& s) {
 bool peer_agrees(const shape& s) {
   const std::vector<unsigned char> src = random_bytes(vt::packed_size(s) + 16);
   std::vector<double> theirs(std::size_t(s.count)), ours(std::size_t(s.count));
-  unpack_param word = 0;
-  find_unpack(s.count, s.width, 0, s.offset, &word)(src.data(), ours.data(), word);
+  fixed_decoder(s)(src.data(), ours.data());
   peer_decoder(s)(src.data(), theirs.data());
   return std::memcmp(theirs.data(), ours.data(), 8 * std::size_t(s.count)) == 0;
 }
@@ -154,19 +154,11 @@ void add_family(const shape& s, bool with_scalar = false) {
   if (with_scalar) add("scalar", scalar_path, s);
 }
 
-// A routine and its parameter word as a decoder: decode(record, destination).
-auto decoder(unpack_fn f, unpack_param word) {
-  return [f, word](const unsigned char* src, double* dst) { f(src, dst, word); };
-}
-
 // The routine made for the shape and the generic routine on the same shape,
 // as the decoders "fixed" and "generic" of `turns`, in that order.
 void add_fixed_and_generic(vb::in_turn& turns, const shape& s) {
-  unpack_param fixed_word = 0, generic_word = 0;
-  const unpack_fn f = find_unpack(s.count, s.width, s.is_signed, s.offset, &fixed_word);
-  const unpack_fn g = generic_routine(s, generic_word);
-  turns.add("fixed", s, decoder(f, fixed_word));
-  turns.add("generic", s, decoder(g, generic_word));
+  turns.add("fixed", s, fixed_decoder(s));
+  turns.add("generic", s, generic_decoder(s));
 }
 
 // The two timed in turn (vb::in_turn): counters fixed_ns and generic_ns, ns
@@ -210,17 +202,12 @@ void report(benchmark::State& state, shape s) {
 // the routine made for the width at its count limit (on its own records),
 // all timed in turn: counters <kind>_ns (ns per value) and generic/<kind>.
 void long_array(benchmark::State& state, shape s) {
-  unpack_param generic_word = 0;
-  const unpack_fn g = generic_routine(s, generic_word);
   vb::in_turn turns(state);
-  turns.add("generic", s, decoder(g, generic_word));
+  turns.add("generic", s, generic_decoder(s));
   turns.add("plain", s, plain_decoder(s));
   if (s.width <= 32) {
     const shape at_limit{s.width, vt::count_limit(s.width), s.offset, s.is_signed};
-    unpack_param fixed_word = 0;
-    const unpack_fn f =
-        find_unpack(at_limit.count, at_limit.width, at_limit.is_signed, at_limit.offset, &fixed_word);
-    turns.add("fixed", at_limit, decoder(f, fixed_word));
+    turns.add("fixed", at_limit, fixed_decoder(at_limit));
   }
   if (add_peer(state, turns, s)) turns.run();
 }
