@@ -10,27 +10,24 @@ after build's fastest block (counter after_ns), the smallest over them. A
 column that a --benchmark_filter left without any figure is left out; a
 shape it left out of a column that has figures is shown as "-"."""
 import json
-import statistics
 import sys
 
-from results import SHAPE
-from results import runs as each_run
+from results import SHAPE, in_turn
 
+data = json.load(sys.stdin)
 runs = {}
-for family, shape, b in each_run(json.load(sys.stdin)):
-    m = SHAPE.fullmatch(shape)
-    if not m:
-        continue
-    sign, width, count, offset = m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4))
-    key = (family if family == "short" else f"{family}{count}", sign, offset)
-    r = runs.setdefault(width, {}).setdefault(key, {"ratios": [], "count": count})
-    r["ratios"].append(b["after/before"])
-    r["after_ns"] = min(b["after_ns"], r.get("after_ns", b["after_ns"]))  # ns per value
+for family in ("long", "short"):
+    for shape, (ns, ratios) in in_turn(data, family).items():
+        m = SHAPE.fullmatch(shape)
+        sign, width, count, offset = m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4))
+        key = (family if family == "short" else f"{family}{count}", sign, offset)
+        runs.setdefault(width, {})[key] = {"ratio": ratios["before"], "count": count,
+                                           "after_ns": ns["after"]}
 
 
 def cell(row, kind, sign, offset):
     r = row.get((kind, sign, offset))
-    return statistics.median(r["ratios"]) if r else None
+    return r["ratio"] if r else None
 
 
 def after_ns(row, kind, sign, offset):
