@@ -1,12 +1,11 @@
-"""The README's Python example, imported from the file it was copied into
+"""examples/velkrona.py, imported as a module from the directory given
 (the first argument): its unpack with out=, over the kinds of buffer a
 caller passes; the arguments it refuses, with an error that names them and
 nothing written; and what it allocates. The numpy cases need numpy (Debian:
 python3-numpy): without it they are skipped, and the last line says whether
-they ran, which check_readme_python.cmake requires of one interpreter."""
+they ran, which check_python_example.cmake requires of one interpreter."""
 import array
 import ctypes
-import importlib.util
 import re
 import sys
 import tracemalloc
@@ -17,11 +16,17 @@ try:
 except ImportError:
     numpy = None
 
-spec = importlib.util.spec_from_file_location("readme_example", sys.argv[1])
-example = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(example)  # runs the example itself too
+sys.path.insert(0, sys.argv[1])
+import velkrona  # noqa: E402  (from the directory given)
+
 warnings.simplefilter("error")  # from here on a warning (numpy's deprecations too) fails the run
-unpack, data, samples = example.unpack, example.data, example.samples
+unpack = velkrona.unpack
+
+# The example's own samples: 100,000 signed 12-bit values packed from bit 4.
+samples = [i % 4096 - 2048 for i in range(100_000)]
+bits = "0000" + "".join(format(s & 0xFFF, "012b") for s in samples)
+bits += "0" * (-len(bits) % 8)
+data = int(bits, 2).to_bytes(len(bits) // 8, "big")
 count = len(samples)
 SHAPE = dict(count=count, width=12, signed=True, bit_offset=4)
 SENTINEL = 7.5
@@ -107,8 +112,8 @@ refused = [  # name, arguments other than BASE's, out, error, argument named
     ("data one bit short", dict(count=11), doubles(11), ValueError, "data"),
     # The last chunk has no routine: the first must not be written either.
     ("3 signed 1-bit fields after a chunk",
-     dict(data=bytes(example.CHUNK // 8 + 1), count=example.CHUNK + 3, width=1, signed=True),
-     doubles(example.CHUNK + 3), ValueError, "signed"),
+     dict(data=bytes(velkrona.CHUNK // 8 + 1), count=velkrona.CHUNK + 3, width=1, signed=True),
+     doubles(velkrona.CHUNK + 3), ValueError, "signed"),
     ("out a list", {}, lambda: [SENTINEL] * 2, TypeError, "out"),
     ("out array.array('f')", {}, lambda: array.array("f", [SENTINEL] * 4), TypeError, "out"),
     ("out array.array('q')", {}, lambda: array.array("q", [7] * 2), TypeError, "out"),
