@@ -79,9 +79,10 @@ def flag(name, value):
 
 
 def unpack(data, count, width, signed=False, bit_offset=0, out=None):
-    """Decodes `count` fields of `width` bits from bit `bit_offset` of `data`
-    (bytes or any other contiguous buffer), signed if `signed` (a bool, 0 or
-    1), into `out` and returns it. `out` is a writable, contiguous buffer of
+    """Decodes `count` fields (any number from 0) of `width` bits from bit
+    `bit_offset` of `data` (bytes or any other contiguous buffer; none of it is
+    read when width or count is 0, so it may be empty), signed if `signed` (a bool, 0 or 1),
+    into `out` and returns it. `out` is a writable, contiguous buffer of
     at least `count` doubles (a ctypes array, array.array("d"), a numpy
     float64 array) or of their bytes (a bytearray); without it, a new ctypes
     array is made. `out` may share memory with `data`, but its first `count`
@@ -91,7 +92,7 @@ def unpack(data, count, width, signed=False, bit_offset=0, out=None):
     width = whole("width", width, 0, 57)
     bit_offset = whole("bit_offset", bit_offset, 0, 7)
     signed = flag("signed", signed)
-    bits = bit_offset + count * width
+    bits = bit_offset + count * width if count and width else 0  # none read
     packed = view_of("data", data)
     if not packed.c_contiguous:
         raise TypeError("data must be contiguous")
@@ -111,21 +112,34 @@ def unpack(data, count, width, signed=False, bit_offset=0, out=None):
     source, keep = address_of(data)
     values = (ctypes.c_double * count).from_buffer(out)
     destination = ctypes.addressof(values)
-    read = (bits + 7) // 8 if count * width else 0
+    read = (bits + 7) // 8
     if read and source < destination + 8 * count and destination < source + read:
         raise ValueError("out overlaps the bytes of data that hold the fields")
     # Every lookup before the first call, so that none fails with out half
     # written: one for the full chunks and one for the last.
+    #
+    # The library has no routine for 1 to 8 signed 1-bit fields, whether
+    # they are the whole count or the last chunk after full ones (as at
+    # 65,529, 65,536 or 131,057 values). Such a chunk is decoded unsigned,
+    # and each set bit made -1, the value of a signed 1-bit field whose bit
+    # is set. This one rule serves both cases and leaves the chunks as they
+    # are, all of CHUNK values but the last; moving the chunk boundaries
+    # instead would take a third lookup and still not serve a count of 1 to 8.
     routines = {}
     for n in {min(count, CHUNK), count % CHUNK} - {0}:
+        negate = signed and width == 1 and n <= 8
         param = ctypes.c_uint64(0)  # always a writable word
-        routine = library.find_unpack(n, width, int(signed), bit_offset, ctypes.byref(param))
-        if not routine:  # only 1 to 8 signed 1-bit fields have none; a set bit is -1
-            raise ValueError(f"no routine for {n} signed 1-bit fields: decode them unsigned")
-        routines[n] = UNPACK(routine), param
+        routine = library.find_unpack(n, width, int(signed and not negate), bit_offset, ctypes.byref(param))
+        if not routine:  # not after the checks above, which leave only shapes the library serves
+            raise RuntimeError(f"the library has no routine for {n} {width}-bit fields")
+        routines[n] = UNPACK(routine), param, negate
     for done in range(0, count, CHUNK):
-        routine, param = routines[min(CHUNK, count - done)]
+        n = min(CHUNK, count - done)
+        routine, param, negate = routines[n]
         routine(source + done // 8 * width, ctypes.byref(values, done * 8), param)
+        if negate:
+            for i in range(done, done + n):
+                values[i] = -1.0 if values[i] else 0.0
     return out
 
 
