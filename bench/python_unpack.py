@@ -1,31 +1,29 @@
 #!/usr/bin/env python3
-"""The README's Python `unpack` with out= against the same chunked ctypes
+"""examples/velkrona.py's `unpack` with out= against the same chunked ctypes
 calls made raw, on 1,000,000 unsigned 32-bit values, in one process.
 
 Raw: both lookups done, the callables made and every chunk's addresses
 worked out once, source and destination buffers made once; the timed loop is
-only the calls. README: `unpack(data, count, 32, out=buffer)` as the README
-writes it, taken from README.md and run as it stands (its own example
-included, before timing). Also shown: the README's `unpack` without out=,
+only the calls. Example: `unpack(data, count, 32, out=buffer)`, with the
+module imported from examples/. Also shown: its `unpack` without out=,
 which makes its result on each call. Prints ns per value, the fastest of
 the repetitions, and each time over the raw one.
 
-Run with the library on the loader's path, as the README's example is:
+Run with the library on the loader's path, as the example is:
   LD_LIBRARY_PATH=build/release/lib bench/python_unpack.py [repetitions]"""
 import ctypes
 import pathlib
 import random
-import re
 import sys
 import timeit
 
+sys.dont_write_bytecode = True  # no __pycache__ in examples/
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "examples"))
+import velkrona  # noqa: E402  (from examples/)
+
 COUNT, WIDTH = 1_000_000, 32
 repetitions = int(sys.argv[1]) if len(sys.argv) > 1 else 15
-
-readme = (pathlib.Path(__file__).resolve().parent.parent / "README.md").read_text()
-example = {}
-exec(re.search(r"```python\n(.*?)\n```", readme, re.S).group(1), example)
-unpack, velkrona, UNPACK, CHUNK = (example[k] for k in ("unpack", "velkrona", "UNPACK", "CHUNK"))
+unpack, library, UNPACK, CHUNK = velkrona.unpack, velkrona.library, velkrona.UNPACK, velkrona.CHUNK
 
 data = random.Random(17).randbytes(COUNT * WIDTH // 8)
 buffer = (ctypes.c_double * COUNT)()
@@ -38,7 +36,7 @@ for done in range(0, COUNT, CHUNK):
     n = min(CHUNK, COUNT - done)
     if n not in routines:
         param = ctypes.c_uint64(0)
-        routine = velkrona.find_unpack(n, WIDTH, 0, 0, ctypes.byref(param))
+        routine = library.find_unpack(n, WIDTH, 0, 0, ctypes.byref(param))
         routines[n] = (UNPACK(routine), param.value)
     fn, param = routines[n]
     calls.append((fn, ctypes.addressof(source) + done // 8 * WIDTH, ctypes.addressof(raw_out) + done * 8, param))
@@ -51,8 +49,8 @@ def raw():
 
 cases = {
     "raw chunked calls": raw,
-    "README unpack, out=": lambda: unpack(data, COUNT, WIDTH, out=buffer),
-    "README unpack, no out=": lambda: unpack(data, COUNT, WIDTH),
+    "example unpack, out=": lambda: unpack(data, COUNT, WIDTH, out=buffer),
+    "example unpack, no out=": lambda: unpack(data, COUNT, WIDTH),
 }
 raw()
 unpack(data, COUNT, WIDTH, out=buffer)

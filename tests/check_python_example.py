@@ -1,12 +1,14 @@
-"""The README's Python example, imported from the file it was copied into
+"""examples/velkrona.py, imported as a module from the directory given
 (the first argument): its unpack with out=, over the kinds of buffer a
 caller passes; the arguments it refuses, with an error that names them and
-nothing written; and what it allocates. The numpy cases need numpy (Debian:
+nothing written; its values against a bit reader around the chunk
+boundaries, for signed 1-bit fields alone, and at width 0 over empty data;
+and what it allocates. The numpy cases need numpy (Debian:
 python3-numpy): without it they are skipped, and the last line says whether
-they ran, which check_readme_python.cmake requires of one interpreter."""
+they ran, which check_python_example.cmake requires of one interpreter."""
 import array
 import ctypes
-import importlib.util
+import random
 import re
 import sys
 import tracemalloc
@@ -17,11 +19,17 @@ try:
 except ImportError:
     numpy = None
 
-spec = importlib.util.spec_from_file_location("readme_example", sys.argv[1])
-example = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(example)  # runs the example itself too
+sys.path.insert(0, sys.argv[1])
+import velkrona  # noqa: E402  (from the directory given)
+
 warnings.simplefilter("error")  # from here on a warning (numpy's deprecations too) fails the run
-unpack, data, samples = example.unpack, example.data, example.samples
+unpack = velkrona.unpack
+
+# The example's own samples: 100,000 signed 12-bit values packed from bit 4.
+samples = [i % 4096 - 2048 for i in range(100_000)]
+bits = "0000" + "".join(format(s & 0xFFF, "012b") for s in samples)
+bits += "0" * (-len(bits) % 8)
+data = int(bits, 2).to_bytes(len(bits) // 8, "big")
 count = len(samples)
 SHAPE = dict(count=count, width=12, signed=True, bit_offset=4)
 SENTINEL = 7.5
@@ -105,10 +113,8 @@ refused = [  # name, arguments other than BASE's, out, error, argument named
     ("data every other byte of a bytearray", dict(data=memoryview(bytearray(SMALL))[::2]), doubles(2),
      TypeError, "data"),
     ("data one bit short", dict(count=11), doubles(11), ValueError, "data"),
-    # The last chunk has no routine: the first must not be written either.
-    ("3 signed 1-bit fields after a chunk",
-     dict(data=bytes(example.CHUNK // 8 + 1), count=example.CHUNK + 3, width=1, signed=True),
-     doubles(example.CHUNK + 3), ValueError, "signed"),
+    # Width 0 reads no byte, width 1 does.
+    ("one 1-bit field, data empty", dict(data=b"", count=1, width=1), doubles(1), ValueError, "data"),
     ("out a list", {}, lambda: [SENTINEL] * 2, TypeError, "out"),
     ("out array.array('f')", {}, lambda: array.array("f", [SENTINEL] * 4), TypeError, "out"),
     ("out array.array('q')", {}, lambda: array.array("q", [7] * 2), TypeError, "out"),
@@ -233,6 +239,69 @@ for name, changes, make, expected in accepted:
         failures.append(f"{name}: unpack returned another object")
     elif values != expected:
         failures.append(f"{name}: {values}, expected {expected}")
+
+
+# Against a simple bit reader: counts around the chunk boundaries (the last
+# chunk of 1 or 8 fields, none, or 9), and 1 to 16 signed 1-bit fields
+# alone, at every bit offset. Compared as bytes, so -0.0 would not pass for
+# 0.0, with out filled first and 3 doubles more that must stay as they were.
+def read_fields(data, count, width, signed, bit_offset):
+    """The fields as a bit reader sees them, most significant bit first."""
+    bits = "".join(format(byte, "08b") for byte in data)
+    fields = []
+    for i in range(count):
+        start = bit_offset + i * width
+        value = int(bits[start : start + width], 2) if width else 0
+        if signed and width and value >> (width - 1):
+            value -= 1 << width
+        fields.append(float(value))
+    return fields
+
+
+def check_against(name, data, count, width, signed, bit_offset, expected):
+    out = array.array("d", [SENTINEL] * (count + 3))
+    try:
+        unpack(data, count, width, signed, bit_offset, out=out)
+    except Exception as e:
+        failures.append(f"{name}: {type(e).__name__} ({e})")
+        return
+    want = array.array("d", expected[:count] + [SENTINEL] * 3)
+    if out.tobytes() != want.tobytes():
+        wrong = next(i for i in range(count + 3) if out[i : i + 1].tobytes() != want[i : i + 1].tobytes())
+        failures.append(f"{name}: value {wrong} is {out[wrong]}, expected {want[wrong]}")
+
+
+CHUNK = velkrona.CHUNK
+counts = [CHUNK, CHUNK + 1, CHUNK + 8, CHUNK + 9, 2 * CHUNK, 2 * CHUNK + 1]  # 65,528 ... 131,057
+shapes = [  # width, signed, bit_offset
+    (1, True, 0), (1, False, 0), (1, True, 3), (1, False, 3), (1, True, 7), (1, False, 7),
+    (8, True, 0), (12, True, 4), (7, False, 5), (32, False, 1), (57, True, 7),
+]
+rng = random.Random(28)
+for width, signed, bit_offset in shapes:
+    record = rng.randbytes((bit_offset + max(counts) * width + 7) // 8)
+    expected = read_fields(record, max(counts), width, signed, bit_offset)
+    for n in counts:
+        kind = "signed" if signed else "unsigned"
+        check_against(f"{n:,} {kind} {width}-bit fields from bit {bit_offset}",
+                      record, n, width, signed, bit_offset, expected)
+for bit_offset in range(8):
+    for n in range(1, 17):
+        for record in (bytes(3), b"\xff" * 3, rng.randbytes(3), rng.randbytes(3)):
+            expected = read_fields(record, n, 1, True, bit_offset)
+            check_against(f"{n} signed 1-bit fields from bit {bit_offset} of {record.hex()}",
+                          record, n, 1, True, bit_offset, expected)
+
+# Width 0 reads no byte: empty data at every bit offset, and any count.
+empties = {"bytes": b"", "bytearray": bytearray(), "memoryview": memoryview(b"")}
+if numpy is not None:
+    empties["numpy uint8"] = numpy.empty(0, numpy.uint8)
+for empty_name, empty in empties.items():
+    for bit_offset in range(8):
+        for n in (0, 1, 5, CHUNK, CHUNK + 1, 2 * CHUNK + 1):
+            for signed in (False, True):
+                check_against(f"{n:,} 0-bit fields from bit {bit_offset}, signed {signed}, data empty "
+                              f"{empty_name}", empty, n, 0, signed, bit_offset, [0.0] * n)
 if failures:
     sys.exit("\n".join(failures))
 
