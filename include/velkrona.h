@@ -61,6 +61,11 @@ typedef uint8_t (*unpack_id_fn)(const unsigned char *source);
  * first value after `previous` (counting upwards modulo 2^64) whose low bits
  * equal the field: 1 to 2^width steps above `previous`, never `previous`
  * itself. Reads only the bytes that hold the field.
+ *
+ * For the first record, pass UINT64_MAX: the result is then the field's own
+ * value, 0 included. (0 gives the same for every field but 0, which gives
+ * 2^width.) When the first counter is known to be `s` or more, pass `s - 1`:
+ * the result is the smallest value from `s` on with the field's low bits.
  */
 typedef uint64_t (*unwrap_fn)(const unsigned char *source, uint64_t previous);
 
@@ -94,7 +99,9 @@ unpack_id_fn find_unpack_id(int32_t width, int32_t bit_offset);
 
 /*
  * Returns the counter unwrapper for a field of `width` bits (8 to 32) at
- * `bit_offset` (0 to 7), or null outside those ranges.
+ * `bit_offset` (0 to 7), or null outside those ranges. Start it with
+ * `previous` = UINT64_MAX to take the first record's field as it is (see
+ * unwrap_fn).
  */
 unwrap_fn find_unwrap(int32_t width, int32_t bit_offset);
 
