@@ -111,9 +111,8 @@ VK_INLINE void step(accumulator<Acc>& a, unsigned width, unsigned char* out) {
       // A barrier after each of the refill's bytes. The one after the last
       // orders nothing that this field's store does not (no later load can
       // pass that store), and it emits no instruction; but without it GCC
-      // allocates the registers of the whole body otherwise, which measured
-      // 1.05 to 1.11 times the time on long arrays of unsigned 6- and 7-bit
-      // fields and up to 1.14 times on short requests of other widths.
+      // allocates the registers of the whole body otherwise, and the body
+      // runs slower.
       const Acc byte = load<uint8_t>(a.next);
       in_order();
       a.bits |= static_cast<Acc>(byte << (A - 8 - a.valid - 8 * j));
@@ -186,37 +185,43 @@ VK_INLINE uint64_t join_top(const unsigned char* p) {
   }
 }
 
-// Field J of a group of eight W-bit fields whose first begins at bit P of the
-// group's first byte (that byte was fetched before the group when P > 0).
-template <unsigned W, unsigned P, unsigned J>
+// Fields J to J + N - 1 of a group of eight W-bit fields whose first begins
+// at bit P of the group's first byte (that byte was fetched before the group
+// when P > 0): field J alone, or with N = 2 a pair.
+template <unsigned W, unsigned P, unsigned J, unsigned N = 1>
 struct in_group {
   static constexpr unsigned begin = P + J * W;              // from the group's first bit
-  static constexpr unsigned fetched = (begin + 7) / 8;      // bytes fetched before it
+  static constexpr unsigned fetched = (begin + 7) / 8;      // bytes fetched before field J
   static constexpr unsigned carried = 8 * fetched - begin;  // bits carried into it, 0 to 7
-  static constexpr unsigned fetch = (begin + W + 7) / 8 - fetched;
-  static constexpr unsigned first = fetched - (P + 7) / 8;  // its first byte from `next`
+  static constexpr unsigned fetch = (begin + N * W + 7) / 8 - fetched;  // bytes the N fetch
+  static constexpr unsigned held = carried + 8 * fetch;  // the carried bits and the bytes'
+  // The index, from `next`, of the first of those bytes.
+  static constexpr unsigned fetch_index = fetched - (P + 7) / 8;
 };
 
 // Fields J and J + 1 of a group (J even), made together: the bytes both
 // fetch, after the bits carried into field J.
 template <unsigned W, unsigned P, unsigned J>
-struct in_pair {
-  static_assert(J % 2 == 0);
-  static constexpr unsigned carried = in_group<W, P, J>::carried;
-  static constexpr unsigned fetch = in_group<W, P, J>::fetch + in_group<W, P, J + 1>::fetch;
-  static constexpr unsigned held = carried + 8 * fetch;  // the carried bits and the bytes'
-  static constexpr unsigned first = in_group<W, P, J>::first;
+struct in_pair : in_group<W, P, J, 2> {
+  static_assert(J % 2 == 0, "a pair begins at an even field");
 };
 
-// How a group makes field J: alone, or with field J + 1 (J even) in one of
-// four forms. A pair's two fields are put at the tops of the two low 32-bit
-// lanes of a vector register, shifted down there and converted together,
-// then stored by two 8-byte stores (`store_pair`). In the table, phase P is
-// where the group's first field begins in its byte, "carried" the bits
-// carried into field J (0 to 7), and "held" those and the bits of the bytes
-// the pair fetches.
+// Where a top form's `carry` (the previous pair's bytes at the top of 64
+// bits) holds the bits carried into pair J: from bit 64 - 8 * that pair's
+// byte count up.
+template <unsigned W, unsigned P, unsigned J>
+constexpr unsigned carried_from = 64 - 8 * in_pair<W, P, (J + 6) % 8>::fetch;
+
+// How a group makes fields J and J + 1 (J even): each alone, or together in
+// one of four forms. A pair's two fields are put at the tops of the two low
+// 32-bit lanes of a vector register, shifted down there and converted
+// together, then stored by two 8-byte stores (`store_pair`). In the table,
+// phase P is where the group's first field begins in its byte, "carried" the
+// bits carried into field J (0 to 7), and "held" those and the bits of the
+// bytes the pair fetches.
 //
-//   form       widths and phases           how
+//   form       widths, and phases or       how
+//              bits carried
 //   single     1-7, 28, unsigned 32,       one field at a time (`group_step`).
 //              33-57                       Below 8 bits the first field of a
 //                                          pair may lie wholly in bytes fetched
@@ -224,10 +229,10 @@ struct in_pair {
 //                                          from its own bytes. Above 32 bits a
 //                                          field does not fit a lane; unsigned
 //                                          32 does not fit a lane the conversion
-//                                          reads as signed (pairs corrected
-//                                          after it measured little or no
-//                                          gain). At 28 pairs, in the top form,
-//                                          measured slower at some offsets.
+//                                          reads as signed, and correcting the
+//                                          pair after it does not pay. At 28
+//                                          pairs, in the top form, are slower
+//                                          at some offsets than single fields.
 //   byte_pair  8 at phase 0                two whole bytes, nothing carried: one
 //                                          multiplication of the bytes as
 //                                          loaded puts each at the top of its
@@ -248,19 +253,21 @@ struct in_pair {
 //              signed 32 with 1 to 7       shifted down to 32 bits alone
 //                                          instead.
 //
-// Single fields, byte_pair and window keep the bits carried from one field or
-// pair to the next in the latest bytes joined low; top and top_split keep
-// the latest pair's bytes at the top of 64 bits (`carry_of`). From 13 bits
-// on some pair, with its carried bits, needs more than 32 bits, and all pairs
-// of a width pass their bits on in one layout.
+// Single fields and window keep the bits carried from one field or pair to
+// the next in the latest bytes joined low; byte_pair has nothing carried; top
+// and top_split keep the latest pair's bytes at the top of 64 bits
+// (`carry_of`). From 13 bits on, a pair with its carried bits needs more than
+// 32 bits at some phase, and every pair of such a width passes its bits on in
+// the top forms' layout. One layout per width is a choice, not a necessity:
+// at width 16, phase 0, every pair holds exactly 32 bits.
 enum class form { single, byte_pair, window, top, top_split };
 
-// The form of field J, or of the pair J and J + 1 (J even) where the width is
-// made in pairs.
+// The form of the pair J and J + 1 (J even); at the single widths, both
+// fields are made alone.
 template <unsigned W, bool Signed, unsigned P, unsigned J>
 constexpr form form_of() {
+  static_assert(J % 2 == 0, "a pair begins at an even field");
   if (W < 8 || W > 32 || W == 28 || (W == 32 && !Signed)) return form::single;
-  static_assert(J % 2 == 0);
   if (W == 8 && in_pair<W, P, J>::carried == 0) return form::byte_pair;
   if (W <= 12) return form::window;
   return in_pair<W, P, J>::held <= 32 + W ? form::top : form::top_split;
@@ -270,8 +277,9 @@ constexpr form form_of() {
 constexpr bool at_top(form f) { return f == form::top || f == form::top_split; }
 
 // How a group loop keeps the bits carried from one field or pair to the
-// next: the latest bytes joined low, in an Acc; or the latest pair's bytes
-// at the top of 64 bits, the carried bits from bit `shift` up.
+// next: the latest bytes joined low, in an Acc (which byte_pair, carrying
+// nothing, leaves at zero); or the latest pair's bytes at the top of 64
+// bits, the carried bits from bit `shift` up.
 template <typename Acc, bool Signed, unsigned W, unsigned P>
 struct carry_of {
   static constexpr bool top = at_top(form_of<W, Signed, P, 0>());
@@ -279,7 +287,7 @@ struct carry_of {
                 at_top(form_of<W, Signed, P, 4>()) == top &&
                 at_top(form_of<W, Signed, P, 6>()) == top);
   using type = std::conditional_t<top, uint64_t, Acc>;
-  static constexpr unsigned shift = top ? 64 - 8 * in_pair<W, P, 6>::fetch : 0;
+  static constexpr unsigned shift = top ? carried_from<W, P, 0> : 0;
 };
 
 // Field J alone. The bits carried into it are the low bits of the byte
@@ -291,11 +299,11 @@ VK_INLINE void group_step(const unsigned char* next, Acc& carry, unsigned char* 
   using F = in_group<W, P, J>;
   using S = std::make_signed_t<Acc>;
   constexpr unsigned A = acc_bits<Acc>;
-  constexpr unsigned held = F::carried + 8 * F::fetch;  // the carried bits and the bytes'
+  constexpr unsigned held = F::held;
   static_assert(held <= A && held >= W);
   Acc window = carry;
   if constexpr (F::fetch > 0) {
-    carry = join<Acc, F::fetch>(next + F::first);
+    carry = join<Acc, F::fetch>(next + F::fetch_index);
     if constexpr (F::carried > 0) {
       window = static_cast<Acc>(window << (8 * F::fetch)) | carry;
     } else {
@@ -326,7 +334,7 @@ template <unsigned W, unsigned P, unsigned J>
 VK_INLINE uint64_t byte_pair_lanes(const unsigned char* next) {
   using F = in_pair<W, P, J>;
   static_assert(W == 8 && F::carried == 0 && F::fetch == 2);
-  const uint64_t pair = load<uint16_t>(next + F::first);
+  const uint64_t pair = load<uint16_t>(next + F::fetch_index);
   return pair * opaque((uint64_t{1} << 24) + (uint64_t{1} << 48));
 }
 
@@ -342,13 +350,15 @@ VK_INLINE uint64_t byte_pair_lanes(const unsigned char* next) {
 template <unsigned W, unsigned P, unsigned J>
 VK_INLINE uint64_t window_lanes(const unsigned char* next, uint32_t& carry) {
   using F = in_pair<W, P, J>;
+  static_assert(W <= velkrona::accumulator32_widths,
+                "the window widths' carry is the 32-bit accumulator's");
   static_assert(F::held <= 32 && F::fetch <= 3);
   uint32_t joined;
   if constexpr (F::fetch == 2) {
-    joined = load<uint16_t>(next + F::first);
+    joined = load<uint16_t>(next + F::fetch_index);
     asm("rolw $8, %w0" : "+r"(joined));
   } else {
-    joined = join<uint32_t, F::fetch>(next + F::first);
+    joined = join<uint32_t, F::fetch>(next + F::fetch_index);
   }
   const uint32_t window = (carry << (8 * F::fetch)) | joined;
   carry = joined;
@@ -356,15 +366,14 @@ VK_INLINE uint64_t window_lanes(const unsigned char* next, uint32_t& carry) {
 }
 
 // The low lane of the top forms: field J's carried bits, the lowest of
-// `carry` (the previous pair's bytes at the top of 64 bits, so they begin at
-// bit 64 - 8 * that pair's byte count), followed by the top of `bytes`, the
-// pair's own.
+// `carry` (from bit `carried_from` up), moved to the top of the lane and
+// followed by the top of `bytes`, the pair's own.
 template <unsigned W, unsigned P, unsigned J>
 VK_INLINE uint32_t top_low_lane(uint64_t bytes, uint64_t carry) {
   using F = in_pair<W, P, J>;
   uint32_t low = static_cast<uint32_t>(bytes >> (32 + F::carried));
   if constexpr (F::carried > 0) {
-    constexpr int to_lane = 8 * int(in_pair<W, P, (J + 6) % 8>::fetch) - 32 - int(F::carried);
+    constexpr int to_lane = 32 - int(F::carried) - int(carried_from<W, P, J>);
     if constexpr (to_lane >= 0) {
       low |= static_cast<uint32_t>(carry << to_lane);
     } else {
@@ -381,7 +390,7 @@ template <unsigned W, unsigned P, unsigned J>
 VK_INLINE uint64_t top_lanes(const unsigned char* next, uint64_t& carry) {
   using F = in_pair<W, P, J>;
   static_assert(F::held <= 32 + W);
-  const uint64_t bytes = join_top<F::fetch>(next + F::first);
+  const uint64_t bytes = join_top<F::fetch>(next + F::fetch_index);
   const uint32_t low = top_low_lane<W, P, J>(bytes, carry);
   carry = bytes;
   return low | (bytes << (W - F::carried));
@@ -393,7 +402,7 @@ template <unsigned W, unsigned P, unsigned J>
 VK_INLINE uint64_t top_split_lanes(const unsigned char* next, uint64_t& carry) {
   using F = in_pair<W, P, J>;
   static_assert(F::held > 32 + W);
-  const uint64_t bytes = join_top<F::fetch>(next + F::first);
+  const uint64_t bytes = join_top<F::fetch>(next + F::fetch_index);
   const uint32_t low = top_low_lane<W, P, J>(bytes, carry);
   carry = bytes;
   const uint32_t high = static_cast<uint32_t>(bytes >> (32 - W + F::carried));
