@@ -12,8 +12,9 @@
 #   through pkg-config, and an MSVC-style caller (clang for the MSVC target,
 #   lld-link) linked with Velkrona.lib, all run under Wine beside the
 #   installed DLL. Before them, what MinGW builds with the installed
-#   toolchain file find when the host's prefixes reach the configure
-#   (velkrona_windows_lookups).
+#   toolchain file find when the host's prefixes reach the configure, when a
+#   later configure is given a new prefix and when the project writes one
+#   into the cache (velkrona_windows_lookups).
 #   Each find_package caller also asks for a package that only the host has,
 #   in a prefix whose bin/ is on PATH: a native caller finds it, a MinGW one
 #   must not.
@@ -56,22 +57,26 @@ function(pc_flags prefix libdir)
 endfunction()
 
 # What a MinGW build configured with the toolchain file <toolchain> finds.
-# A host-only prefix and a Windows prefix each hold a header, a static
-# library, a CMake package and a pkg-config module named vk_probe; the host
-# prefix also holds them named vk_host_only. The Windows prefix is given with
-# -DCMAKE_PREFIX_PATH; each case brings the host prefix (or /usr) to the
-# configure in another way, and is configured twice. Every configure must
-# find vk_probe in the Windows prefix, and winver.h there too, before the
-# MinGW root's; windows.h and kernel32 in the MinGW root; and none of the
-# host's files: neither vk_host_only nor the host's Google Test (header,
-# library, package and module), which /usr and pkg-config's own search path
-# hold.
+# A host-only prefix and two Windows prefixes (one given to a configure, one
+# given to an earlier configure of the same tree) each hold a header, a
+# static library, a CMake package and a pkg-config module named vk_probe;
+# the host prefix also holds them named vk_host_only. Each case names the
+# Windows prefix in one way (-DCMAKE_PREFIX_PATH when it says nothing else)
+# and brings the host prefix (or /usr) to the configure in another way, and
+# is configured twice. Every configure must find vk_probe in the Windows
+# prefix it is given, and winver.h there too, before the MinGW root's;
+# windows.h and kernel32 in the MinGW root; and none of the host's files
+# (neither vk_host_only nor the host's Google Test: header, library, package
+# and module, which /usr and pkg-config's own search path hold), except
+# where the project itself has made the host prefix a root: then what the
+# host prefix holds is found in the order of the roots.
 function(velkrona_windows_lookups toolchain)
   set(lookup "${SCRATCH}/lookup")
   set(host "${lookup}/host")
   set(windows "${lookup}/windows")
+  set(earlier "${lookup}/earlier")
   set(mingw_root /usr/x86_64-w64-mingw32)
-  foreach(prefix_names "${host};vk_probe;vk_host_only" "${windows};vk_probe")
+  foreach(prefix_names "${host};vk_probe;vk_host_only" "${windows};vk_probe" "${earlier};vk_probe")
     list(POP_FRONT prefix_names prefix)
     foreach(name IN LISTS prefix_names)
       file(WRITE "${prefix}/include/${name}.h" "/* ${prefix} */\n")
@@ -84,17 +89,33 @@ function(velkrona_windows_lookups toolchain)
   endforeach()
   file(MAKE_DIRECTORY "${host}/bin")
   # The MinGW root has a winver.h too.
-  file(WRITE "${windows}/include/winver.h" "/* ${windows} */\n")
+  foreach(prefix IN ITEMS "${windows}" "${earlier}")
+    file(WRITE "${prefix}/include/winver.h" "/* ${prefix} */\n")
+  endforeach()
+  # The project, with a preset for each Windows prefix, and a -C script that
+  # names the Windows prefix as a project's initial cache would.
+  set(source "${lookup}/source")
+  file(COPY "${SOURCE}/tests/consumer/lookup/CMakeLists.txt" DESTINATION "${source}")
+  file(WRITE "${source}/CMakePresets.json"
+       "{\"version\": 3, \"configurePresets\": [\n"
+       "  {\"name\": \"earlier\", \"cacheVariables\": {\"CMAKE_PREFIX_PATH\": \"${earlier}\"}},\n"
+       "  {\"name\": \"windows\", \"cacheVariables\": {\"CMAKE_PREFIX_PATH\": \"${windows}\"}}]}\n")
+  set(script "${lookup}/windows-prefix.cmake")
+  file(WRITE "${script}" "set(CMAKE_PREFIX_PATH \"${windows}\" CACHE PATH \"Windows prefixes\" FORCE)\n")
 
-  # What is looked up, and where it must be found: in the Windows prefix, in
-  # the MinGW root, or (not-host) nowhere or in the MinGW root.
+  # What is looked up, and where it must be found: (given) in the Windows
+  # prefix the configure is given; in the MinGW root; (not-host) nowhere or in
+  # the MinGW root; (probe) in the given prefix, or in the host prefix where
+  # the project has made that a root before it; (host-only) as not-host, or
+  # in the host prefix where the project has made that a root.
   set(expected
-    header:vk_probe.h windows header:vk_host_only.h not-host header:gtest/gtest.h not-host
-    header:windows.h mingw header:winver.h windows
-    library:vk_probe windows library:vk_host_only not-host library:gtest not-host
+    header:vk_probe.h probe header:vk_host_only.h host-only header:gtest/gtest.h not-host
+    header:windows.h mingw header:winver.h given
+    library:vk_probe probe library:vk_host_only host-only library:gtest not-host
     library:kernel32 mingw
-    package:vk_probe windows package:vk_host_only not-host package:GTest not-host
-    module:vk_probe windows module:vk_host_only not-host module:gtest not-host)
+    package:vk_probe probe package:vk_host_only host-only package:GTest not-host
+    module:vk_probe probe module:vk_host_only host-only module:gtest not-host
+    cflags:vk_probe probe cflags:vk_host_only host-only)
   set(lookups "")
   while(expected)
     list(POP_FRONT expected lookup_ place)
@@ -105,50 +126,93 @@ function(velkrona_windows_lookups toolchain)
   list(LENGTH lookups count)
   list(JOIN lookups "," lookups)
 
-  # The cases: what each is, then what it sets, "|" between settings:
-  # VAR=value in the configure's environment, -D<VAR>=<value> for the
-  # consumer.
+  # The cases: what each is; what it sets, "|" between settings; the Windows
+  # prefix given to the first and the second configure; whether the host
+  # prefix is a root on each: not-host, host (after the given prefix), or
+  # host-first (before it). A setting is VAR=value in both configures'
+  # environment, an option (-D, -C, --preset) for the first configure, or
+  # "then <option>" for the second; a second configure given no option is
+  # given the build tree alone, and reads the first's cache.
+  set(as_given "windows windows")
+  set(earlier_then_windows "earlier windows")
+  set(never "not-host not-host")
+  set(from_second "not-host host")
+  set(always "host host")
   set(cases
-    "CMAKE_PREFIX_PATH in the environment" "CMAKE_PREFIX_PATH=${host}"
-    "/usr in the environment's CMAKE_PREFIX_PATH" "CMAKE_PREFIX_PATH=/usr"
+    "CMAKE_PREFIX_PATH in the environment" "CMAKE_PREFIX_PATH=${host}" ${as_given} ${never}
+    "/usr in the environment's CMAKE_PREFIX_PATH" "CMAKE_PREFIX_PATH=/usr" ${as_given} ${never}
     "CMAKE_INCLUDE_PATH and CMAKE_LIBRARY_PATH in the environment"
-      "CMAKE_INCLUDE_PATH=${host}/include|CMAKE_LIBRARY_PATH=${host}/lib"
-    "PKG_CONFIG_PATH in the environment" "PKG_CONFIG_PATH=${host}/lib/pkgconfig"
-    "PKG_CONFIG_LIBDIR in the environment" "PKG_CONFIG_LIBDIR=${host}/lib/pkgconfig"
+      "CMAKE_INCLUDE_PATH=${host}/include|CMAKE_LIBRARY_PATH=${host}/lib" ${as_given} ${never}
+    "PKG_CONFIG_PATH in the environment" "PKG_CONFIG_PATH=${host}/lib/pkgconfig" ${as_given} ${never}
+    "PKG_CONFIG_LIBDIR in the environment" "PKG_CONFIG_LIBDIR=${host}/lib/pkgconfig" ${as_given} ${never}
+    "PKG_CONFIG_SYSROOT_DIR in the environment" "PKG_CONFIG_SYSROOT_DIR=${host}" ${as_given} ${never}
     "<Package>_ROOT in the environment" "vk_probe_ROOT=${host}|vk_host_only_ROOT=${host}|GTest_ROOT=/usr"
+      ${as_given} ${never}
     "<Package>_DIR in the environment"
       "vk_probe_DIR=${host}/lib/cmake/vk_probe|vk_host_only_DIR=${host}/lib/cmake/vk_host_only"
-    "the host prefix's bin/ on PATH" "PATH=${host}/bin:$ENV{PATH}"
+      ${as_given} ${never}
+    "the host prefix's bin/ on PATH" "PATH=${host}/bin:$ENV{PATH}" ${as_given} ${never}
+    "the Windows prefix given as CMAKE_FIND_ROOT_PATH" "-DCMAKE_FIND_ROOT_PATH=${windows}"
+      ${as_given} ${never}
+    "the Windows prefix given by a -C script, with a help string" "-C${script}" ${as_given} ${never}
+    "a new CMAKE_PREFIX_PATH given with -D to the second configure"
+      "-DCMAKE_PREFIX_PATH=${earlier}|then -DCMAKE_PREFIX_PATH=${windows}" ${earlier_then_windows} ${never}
+    "a new CMAKE_PREFIX_PATH given to the second configure by a -C script, with a help string and FORCE"
+      "-DCMAKE_PREFIX_PATH=${earlier}|then -C${script}" ${earlier_then_windows} ${never}
+    "a new CMAKE_PREFIX_PATH given to the second configure by a preset"
+      "--preset=earlier|then --preset=windows" ${earlier_then_windows} ${never}
     "a <Package>_ROOT the project puts in the cache after project()"
-      "-DADD_TO_CACHE=vk_host_only_ROOT|-DADDED=${host}"
+      "-DADD_TO_CACHE=vk_host_only_ROOT|-DADDED=${host}" ${as_given} ${never}
     "CMAKE_PREFIX_PATH's cache entry extended by the project after project()"
-      "-DADD_TO_CACHE=CMAKE_PREFIX_PATH|-DADDED=${host}"
+      "-DADD_TO_CACHE=CMAKE_PREFIX_PATH|-DADDED=${host}" ${as_given} ${from_second}
+    "CMAKE_PREFIX_PATH's cache entry extended by the project after project(), with set_property"
+      "-DADD_TO_CACHE=CMAKE_PREFIX_PATH|-DADDED=${host}|-DADD_WITH=set_property" ${as_given} ${from_second}
+    "CMAKE_PREFIX_PATH's cache entry extended by the project before project()"
+      "-DADD_TO_CACHE=CMAKE_PREFIX_PATH|-DADDED=${host}|-DADD_BEFORE_PROJECT=ON" ${as_given} ${always}
+    "CMAKE_PREFIX_PATH's cache entry extended by the project before project(), with set_property"
+      "-DADD_TO_CACHE=CMAKE_PREFIX_PATH|-DADDED=${host}|-DADD_BEFORE_PROJECT=ON|-DADD_WITH=set_property"
+      ${as_given} ${always}
     "a CMAKE_FIND_ROOT_PATH the project puts in the cache after project()"
-      "-DADD_TO_CACHE=CMAKE_FIND_ROOT_PATH|-DADDED=${host}")
+      "-DADD_TO_CACHE=CMAKE_FIND_ROOT_PATH|-DADDED=${host}" ${as_given} "not-host host-first")
 
   set(faults "")
   set(number 0)
   while(cases)
-    list(POP_FRONT cases case settings)
+    list(POP_FRONT cases case settings given_prefixes host_places)
     math(EXPR number "${number} + 1")
     string(REPLACE "|" ";" settings "${settings}")
+    string(REPLACE " " ";" given_prefixes "${given_prefixes}")
+    string(REPLACE " " ";" host_places "${host_places}")
     set(environment "")
-    set(options "")
+    set(first_options "")
+    set(second_options "")
     foreach(setting IN LISTS settings)
-      if(setting MATCHES "^-D")
-        list(APPEND options "${setting}")
+      if(setting MATCHES "^then (.*)$")
+        list(APPEND second_options "${CMAKE_MATCH_1}")
+      elseif(setting MATCHES "^-")
+        list(APPEND first_options "${setting}")
       else()
         list(APPEND environment "${setting}")
       endif()
     endforeach()
+    if(NOT first_options MATCHES "(^|;)(-DCMAKE_PREFIX_PATH=|-DCMAKE_FIND_ROOT_PATH=|-C|--preset)")
+      list(APPEND first_options "-DCMAKE_PREFIX_PATH=${windows}")
+    endif()
     set(tree "${lookup}/case-${number}")
-    # The second configure is given nothing more: it reads the first's cache.
-    set(arguments -G "${GENERATOR}" -S "${SOURCE}/tests/consumer/lookup" -B "${tree}"
-        --toolchain "${toolchain}" "-DCMAKE_PREFIX_PATH=${windows}" "-DLOOKUPS=${lookups}" ${options})
     foreach(configure IN ITEMS first second)
-      velkrona_step("configuring the look-ups (${case})" "${CMAKE_COMMAND}" -E env ${environment}
-                    "${CMAKE_COMMAND}" ${arguments})
-      set(arguments "${tree}")
+      list(POP_FRONT given_prefixes given_now)
+      list(POP_FRONT host_places host_now)
+      if(configure STREQUAL "first")
+        set(arguments -G "${GENERATOR}" -S "${source}" -B "${tree}" --toolchain "${toolchain}"
+            "-DLOOKUPS=${lookups}" ${first_options})
+      elseif(second_options)
+        set(arguments -S "${source}" -B "${tree}" ${second_options})
+      else()
+        set(arguments "${tree}")
+      endif()
+      set(expectation "${given_now} ${host_now}")
+      velkrona_step("configuring the look-ups (${case}, ${configure} configure)" "${CMAKE_COMMAND}" -E env
+                    ${environment} "${CMAKE_COMMAND}" ${arguments})
       file(STRINGS "${tree}/lookups.txt" found)
       list(LENGTH found reported)
       if(NOT reported EQUAL count)
@@ -162,7 +226,7 @@ function(velkrona_windows_lookups toolchain)
         if(where STREQUAL "NOTFOUND")
           set(place nowhere)
         endif()
-        foreach(root_place "${windows}|windows" "${mingw_root}|mingw")
+        foreach(root_place "${windows}|windows" "${earlier}|earlier" "${mingw_root}|mingw")
           string(REPLACE "|" ";" root_place "${root_place}")
           list(GET root_place 0 root)
           cmake_path(IS_PREFIX root "${where}" NORMALIZE inside)
@@ -172,13 +236,21 @@ function(velkrona_windows_lookups toolchain)
         endforeach()
         string(MAKE_C_IDENTIFIER "wanted_${lookup_}" wanted)
         set(wanted "${${wanted}}")
+        if(wanted STREQUAL "given" OR (wanted STREQUAL "probe" AND NOT host_now STREQUAL "host-first"))
+          set(wanted "${given_now}")
+        elseif(wanted STREQUAL "probe" OR (wanted STREQUAL "host-only" AND NOT host_now STREQUAL "not-host"))
+          set(wanted host)
+        elseif(wanted STREQUAL "host-only")
+          set(wanted not-host)
+        endif()
         if(NOT (place STREQUAL wanted OR (wanted STREQUAL "not-host" AND place MATCHES "^(nowhere|mingw)$")))
           string(APPEND faults "\n  ${case}, ${configure} configure: ${lookup_} found ${where}")
         endif()
       endforeach()
       if(configure STREQUAL "first")
         set(found_first "${found}")
-      elseif(NOT found STREQUAL found_first)
+        set(expectation_first "${expectation}")
+      elseif(expectation STREQUAL expectation_first AND NOT found STREQUAL found_first)
         string(APPEND faults "\n  ${case}: the second configure finds otherwise than the first")
       endif()
     endforeach()
