@@ -30,7 +30,7 @@ def family(kind, others):
         cells = [f"{shape:16}"]
         cells += [f"{ns[n] * count:10.2f} {ns[n]:7.3f}" if n in ns else " " * 18 for n in names]
         cells += [f"{ratios[n]:{len(h)}.2f}" if n in ratios else " " * len(h) for n, h in zip(others, ratios_of)]
-        lines.append(" ".join(cells))
+        lines.append(" ".join(cells).rstrip())
     if lines:
         heads = [f"{'shape':16}"] + [f"{n + ' ns':>10} {'/value':>7}" for n in names] + ratios_of
         sections.append([" ".join(heads)] + lines)
