@@ -3,10 +3,9 @@
 // routine forced onto its scalar path, and for the typical widths a peer
 // decoder (ecCodes' bit-packed-to-double decoder, where installed) and the
 // floor: converting already unpacked 32-bit integers to doubles; and at every
-// width's count limit the routine and the generic routine. Every figure of
-// one shape is measured in the same run, and those of the report, the long
-// arrays and the count limits in turn within one benchmark (vb::in_turn), so
-// the ratios between them are what to read:
+// width's count limit the routine and the generic routine. Each benchmark
+// times the decoders of one shape in turn (vb::in_turn), so the ratios
+// between them are what to read:
 //   bench/ratios.py < results.json
 #include <benchmark/benchmark.h>
 #include <emmintrin.h>
@@ -24,8 +23,6 @@
 namespace {
 
 using vb::random_bytes;
-using vb::run_records;
-using vb::set_counters;
 using vt::shape;
 
 // A routine and its parameter word as a decoder: decode(record, destination).
@@ -48,21 +45,23 @@ auto generic_decoder(const shape& s) {
   return decoder(f, vt::param_word(s));
 }
 
-void fixed(benchmark::State& state, shape s) { run_records(state, s, fixed_decoder(s)); }
-
-void generic(benchmark::State& state, shape s) { run_records(state, s, generic_decoder(s)); }
-
 // The 8-bit routines with an overlap test take their scalar path when the
-// destination starts on the last source byte.
-void scalar_path(benchmark::State& state, shape s) {
+// destination starts on the last source byte. This decoder owns such a pair,
+// the record at the start of a page of its own so that it lies alike in every
+// run, and ignores the record and destination it is given: after the first
+// call the record's last byte holds that of the first value.
+auto scalar_decoder(const shape& s) {
   unpack_param word = 0;
   const unpack_fn f = find_unpack(s.count, s.width, s.is_signed, s.offset, &word);
-  std::vector<unsigned char> arena(vt::packed_size(s) + 8 * std::size_t(s.count) + 16);
-  for (auto _ : state) {
-    f(arena.data(), reinterpret_cast<double*>(arena.data() + vt::packed_size(s) - 1), word);
-    benchmark::ClobberMemory();
-  }
-  set_counters(state, s);
+  const std::size_t size = vt::packed_size(s), page = 4096;
+  std::shared_ptr<unsigned char> arena(
+      static_cast<unsigned char*>(std::aligned_alloc(page, (size + 8 * std::size_t(s.count) + page) / page * page)),
+      std::free);
+  const std::vector<unsigned char> bytes = random_bytes(size);
+  std::memcpy(arena.get(), bytes.data(), size);
+  return [f, word, size, arena](const unsigned char*, double*) {
+    f(arena.get(), reinterpret_cast<double*>(arena.get() + size - 1), word);
+  };
 }
 
 // What a caller writes without a library: a 64-bit bit buffer refilled a
@@ -89,8 +88,6 @@ void bit_reader(const unsigned char* src, double* dst, const shape& s) {
 auto plain_decoder(const shape& s) {
   return [s](const unsigned char* src, double* dst) { bit_reader(src, dst, s); };
 }
-
-void plain(benchmark::State& state, shape s) { run_records(state, s, plain_decoder(s)); }
 
 #if defined(VELKRONA_BENCH_PEER)
 // ecCodes exports this decoder but declares it in no installed header. With
@@ -147,13 +144,6 @@ void add(const char* kind, void (*f)(benchmark::State&, shape), const shape& s) 
   benchmark::RegisterBenchmark((std::string(kind) + "/" + vt::name_of(s)).c_str(), f, s);
 }
 
-void add_family(const shape& s, bool with_scalar = false) {
-  add("fixed", fixed, s);
-  add("generic", generic, s);
-  add("plain", plain, s);
-  if (with_scalar) add("scalar", scalar_path, s);
-}
-
 // The routine made for the shape and the generic routine on the same shape,
 // as the decoders "fixed" and "generic" of `turns`, in that order.
 void add_fixed_and_generic(vb::in_turn& turns, const shape& s) {
@@ -166,6 +156,32 @@ void add_fixed_and_generic(vb::in_turn& turns, const shape& s) {
 void fixed_beside_generic(benchmark::State& state, shape s) {
   vb::in_turn turns(state);
   add_fixed_and_generic(turns, s);
+  turns.run();
+}
+
+// The routine made for the shape beside the generic routine and the plain
+// bit reader, and where asked its scalar path, all timed in turn: counters
+// <kind>_ns (ns per value) and fixed/<kind>.
+void fixed_beside_others(benchmark::State& state, shape s, bool with_scalar) {
+  vb::in_turn turns(state);
+  add_fixed_and_generic(turns, s);
+  turns.add("plain", s, plain_decoder(s));
+  if (with_scalar) turns.add("scalar", s, scalar_decoder(s));
+  turns.run();
+}
+
+// Kind fixed: the routine made for the shape beside the others.
+void add_family(const shape& s, bool with_scalar = false) {
+  const std::string name = "fixed/" + vt::name_of(s);
+  benchmark::RegisterBenchmark(name.c_str(), fixed_beside_others, s, with_scalar);
+}
+
+// The generic routine beside the plain bit reader, timed in turn: counters
+// generic_ns, plain_ns and generic/plain.
+void generic_beside_plain(benchmark::State& state, shape s) {
+  vb::in_turn turns(state);
+  turns.add("generic", s, generic_decoder(s));
+  turns.add("plain", s, plain_decoder(s));
   turns.run();
 }
 
@@ -228,15 +244,13 @@ void readers(benchmark::State& state) {
 }
 
 void register_all() {
-  // The generic routines at many sizes, beside the plain bit reader.
+  // The generic routines at many sizes, beside the plain bit reader. Kind
+  // generic; bench/ratios.py reads its counters, and those of kind fixed:
   for (unsigned w : {3, 12, 24, 32, 48}) {
-    for (unsigned n : {8, 32, 64, 1000, 65535}) {
-      const shape s{w, n, 3, true};
-      add("generic", generic, s);
-      add("plain", plain, s);
-    }
+    for (unsigned n : {8, 32, 64, 1000, 65535}) add("generic", generic_beside_plain, {w, n, 3, true});
   }
-  // Narrow fields: 8 values at an odd offset.
+  // the routines made for one shape, beside the generic routine and the plain
+  // bit reader. Narrow fields: 8 values at an odd offset.
   for (unsigned w : {1, 3, 5, 7}) add_family({w, 8, 5, w != 1});
   // The 8-bit family, with its scalar path.
   for (unsigned n : {16, 36, 64}) {
@@ -293,7 +307,7 @@ void register_all() {
   }
   // Every width from 0 to 32 at its count limit, at every bit offset, both
   // signednesses: the routine made for the shape and the generic routine on
-  // the same shape, timed in alternation. Kind limit; bench/ratios.py reads
+  // the same shape. Kind limit; bench/ratios.py reads
   // its counters.
   for (unsigned w = 0; w <= 32; ++w) {
     for (unsigned b = 0; b < 8; ++b) {

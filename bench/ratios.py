@@ -1,55 +1,49 @@
 #!/usr/bin/env python3
 """Reads Google Benchmark JSON (velkrona_bench --benchmark_format=json) from
-standard input and prints, for the families the run measured: per shape, ns
-per record and per value of each routine, and ratios as the README writes
-them: Velkrona's time over the other's, so that below 1 Velkrona is faster.
-Where a shape has a routine of its own, that routine is Velkrona's; beyond
-the count limit it is the generic routine. With repetitions, the fastest run
-of each counts. Then the long-array table (kind long) and the count-limit
-table (kind limit), whose decoders are timed in turn, as the README shows
-them."""
+standard input and prints tables of the families the run measured, as
+bench/README.md shows them. Every benchmark times its decoders in turn (see
+results.in_turn): a decoder's ns is its fastest block, the smallest over the
+repetitions, and a ratio, the first decoder's time over the other's, the
+median over them; below 1, the first is faster. First the routines made for
+one shape (kind fixed) beside the generic routine, the plain bit reader and
+the scalar path, then the generic routines (kind generic) beside the plain
+bit reader, each in ns per record and per value; then the long-array table
+(kind long) and the count-limit table (kind limit)."""
 import json
 import sys
 
-from results import SHAPE, fastest, in_turn
+from results import SHAPE, in_turn
 
-rows = {}
 data = json.load(sys.stdin)
-for (kind, shape), t in fastest(data).items():
-    m = SHAPE.fullmatch(shape)
-    if m:
-        rows.setdefault(shape, {})[kind] = (t, t / int(m.group(3)))
-
 sections = []  # each a list of lines, printed with a blank line between them
 
-lines = []
-for shape, r in rows.items():
-    if "fixed" not in r:
-        continue
-    f = r["fixed"][0]
-    cells = [f"{shape:16}", f"{f:9.2f}", f"{r['fixed'][1]:9.3f}"]
-    for kind, width in (("generic", 10), ("plain", 9), ("scalar", 9)):
-        cells.append(f"{r[kind][0]:{width}.2f}" if kind in r else " " * width)
-    for kind, width in (("generic", 9), ("plain", 11), ("scalar", 12)):
-        cells.append(f"{f / r[kind][0]:{width}.2f}" if kind in r else " " * width)
-    lines.append(" ".join(cells))
-if lines:
-    sections.append([f"{'shape':16} {'fixed ns':>9} {'ns/value':>9} {'generic ns':>10} {'plain ns':>9} "
-                     f"{'scalar ns':>9} {'fixed/gen':>9} {'fixed/plain':>11} {'fixed/scalar':>12}"] + lines)
 
-lines = []
-for shape, r in rows.items():
-    if "fixed" in r or "generic" not in r:
-        continue
-    g = r["generic"][0]
-    if "plain" in r:
-        p = r["plain"][0]
-        lines.append(f"{shape:16} {g:10.2f} {r['generic'][1]:9.3f} {p:9.2f} {g / p:9.2f}")
-    else:
-        lines.append(f"{shape:16} {g:10.2f} {r['generic'][1]:9.3f}")
-if lines:
-    sections.append([f"{'generic shape':16} {'generic ns':>10} {'ns/value':>9} {'plain ns':>9} {'gen/plain':>9}"]
-                    + lines)
+def family(kind, others):
+    """The table of kind `kind`: per shape, ns per record and per value of
+    its first decoder, `kind`, and of each of `others`, then the ratios
+    <kind>/<other>. A decoder that a shape lacks leaves its cells blank."""
+    names = [kind] + others
+    ratios_of = [f"{kind}/{name}" for name in others]
+    lines = []
+    for shape, (ns, ratios) in sorted(in_turn(data, kind).items(), key=lambda item: order(item[0])):
+        count = int(SHAPE.fullmatch(shape).group(3))
+        cells = [f"{shape:16}"]
+        cells += [f"{ns[n] * count:10.2f} {ns[n]:7.3f}" if n in ns else " " * 18 for n in names]
+        cells += [f"{ratios[n]:{len(h)}.2f}" if n in ratios else " " * len(h) for n, h in zip(others, ratios_of)]
+        lines.append(" ".join(cells).rstrip())
+    if lines:
+        heads = [f"{'shape':16}"] + [f"{n + ' ns':>10} {'/value':>7}" for n in names] + ratios_of
+        sections.append([" ".join(heads)] + lines)
+
+
+def order(shape):
+    """Width, count, bit offset, then unsigned before signed."""
+    sign, w, n, off = SHAPE.fullmatch(shape).groups()
+    return int(w), int(n), int(off), sign == "s"
+
+
+family("fixed", ["generic", "plain", "scalar"])
+family("generic", ["plain"])
 
 # Long arrays (kind long): per width, the generic routine's ns per value at
 # 1,000 and 65,535 values (u/s at offsets 0 and 3), then over the four

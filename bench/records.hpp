@@ -1,6 +1,6 @@
-// What every benchmark here shares: random records, and decoding them one
-// after another from a buffer of many, counted in values per second or
-// timed in blocks of calls.
+// What every benchmark here shares: random records, and decoders timed in
+// turn on them, each decoding them one after another from a buffer of many
+// in blocks of calls.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -31,10 +31,6 @@ inline std::vector<unsigned char> random_bytes(std::size_t n) {
   std::vector<unsigned char> v(n);
   for (auto& b : v) b = static_cast<unsigned char>(rng());
   return v;
-}
-
-inline void set_counters(benchmark::State& state, const shape& s) {
-  state.SetItemsProcessed(state.iterations() * s.count);  // values per second
 }
 
 // The records a benchmark decodes and the destinations it decodes them
@@ -74,25 +70,10 @@ class layout {
   std::unique_ptr<unsigned char, release> block_;
 };
 
-// Decodes records one after another from a buffer of many, as a caller
-// streaming through a file would; `decode(record, destination)` is the
-// decoder under test.
-template <typename Decode>
-void run_records(benchmark::State& state, const shape& s, Decode decode) {
-  layout data(s);
-  std::size_t r = 0;
-  for (auto _ : state) {
-    decode(data.record(r), data.destination(r));
-    benchmark::ClobberMemory();
-    r = r + 1 == layout::records ? 0 : r + 1;
-  }
-  set_counters(state, s);
-}
-
 // Several decoders timed in turn, each on records of its shape (see `add`),
-// decoded one after another as run_records does: in every iteration a block of calls
-// of each, the order turning by one from one iteration to the next, each
-// block timed by the time-stamp counter. A block makes at least 8,192 values,
+// decoded one after another, as a caller streaming through a file would: in
+// every iteration a block of calls of each, the order turning by one from
+// one iteration to the next, each block timed by the time-stamp counter. A block makes at least 8,192 values,
 // a few microseconds' work (some hundreds for the longest records), long
 // enough that the decoder warms up within it and short enough that the blocks
 // of one iteration see the same state of the machine, however the other work

@@ -15,17 +15,6 @@ def runs(data):
         yield kind, shape.split("/")[0], b
 
 
-def fastest(data, time="real_time"):
-    """{(kind, shape): ns per record}: with --benchmark_repetitions the
-    fastest repetition of each counts. `time` is real_time, or cpu_time
-    where other work shares the core."""
-    best = {}
-    for kind, shape, b in runs(data):
-        t = b[time]
-        best[(kind, shape)] = min(t, best.get((kind, shape), t))
-    return best
-
-
 def in_turn(data, family):
     """{shape: (ns, ratios)} of the benchmarks of `family` that time
     decoders in turn: ns[name] is the counter <name>_ns, ns per value, the
