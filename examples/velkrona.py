@@ -80,12 +80,12 @@ def flag(name, value):
 
 def unpack(data, count, width, signed=False, bit_offset=0, out=None):
     """Decodes `count` fields (any number from 0) of `width` bits from bit
-    `bit_offset` of `data` (bytes or any other contiguous buffer; none of it is
-    read when width or count is 0, so it may be empty), signed if `signed` (a bool, 0 or 1),
-    into `out` and returns it. `out` is a writable, contiguous buffer of
-    at least `count` doubles (a ctypes array, array.array("d"), a numpy
-    float64 array) or of their bytes (a bytearray); without it, a new ctypes
-    array is made. `out` may share memory with `data`, but its first `count`
+    `bit_offset` of `data` (bytes or any other contiguous buffer; none of it
+    is read when width or count is 0, so it may be empty), signed if `signed`
+    (a bool, 0 or 1), into `out` and returns it. `out` is a writable,
+    contiguous buffer of at least `count` doubles (a ctypes array,
+    array.array("d"), a numpy float64 array) or of their bytes (a bytearray);
+    without it, a new ctypes array is made. `out` may share memory with `data`, but its first `count`
     doubles must not cover the bytes that hold the fields. A bad argument
     raises TypeError or ValueError, naming it, before anything is written."""
     count = whole("count", count, 0)  # 0: nothing to decode
