@@ -262,9 +262,9 @@ endfunction()
 
 if(WINDOWS)
   set(quick_start "${SCRATCH}/example-only")
-  velkrona_step("configuring a Windows build" "${CMAKE_COMMAND}" -G "${GENERATOR}" -S "${SOURCE}"
-                -B "${quick_start}" --toolchain "${SOURCE}/cmake/mingw-w64-x86_64.cmake"
-                ${velkrona_build_type} -DVELKRONA_BUILD_TESTS=OFF)
+  velkrona_configure("configuring a Windows build" "${GENERATOR}" -S "${SOURCE}"
+                     -B "${quick_start}" --toolchain "${SOURCE}/cmake/mingw-w64-x86_64.cmake"
+                     ${velkrona_build_type} -DVELKRONA_BUILD_TESTS=OFF)
   velkrona_build("building the example alone" "${quick_start}" --target velkrona_example)
   set(prefix "${SCRATCH}/prefix")
   velkrona_install("install" "${quick_start}" --prefix "${prefix}")
@@ -283,9 +283,9 @@ if(WINDOWS)
   file(COPY "${prefix}/bin/Velkrona.dll" DESTINATION "${run}")
 
   set(consumer "${SCRATCH}/find-package")
-  velkrona_step("configuring a MinGW find_package caller" "${CMAKE_COMMAND}" -G "${GENERATOR}"
-                -S "${SOURCE}/tests/consumer" -B "${consumer}" --toolchain "${prefix}/${toolchain}"
-                "-DCMAKE_PREFIX_PATH=${prefix}" "-DEXAMPLE=${example}" "-DHOST_ONLY=${host_only}")
+  velkrona_configure("configuring a MinGW find_package caller" "${GENERATOR}"
+                     -S "${SOURCE}/tests/consumer" -B "${consumer}" --toolchain "${prefix}/${toolchain}"
+                     "-DCMAKE_PREFIX_PATH=${prefix}" "-DEXAMPLE=${example}" "-DHOST_ONLY=${host_only}")
   velkrona_build("building a MinGW find_package caller" "${consumer}")
   file(COPY "${programs}/consumer.exe" DESTINATION "${run}")
   velkrona_step("the MinGW find_package caller" "${WINE}" "${run}/consumer.exe")
@@ -323,9 +323,9 @@ function(use_installed name prefix libdir)
       string(MAKE_C_IDENTIFIER "${generator}" suffix)
       string(APPEND consumer "-${suffix}")
     endif()
-    velkrona_step("configuring a find_package caller" "${CMAKE_COMMAND}" -G "${generator}"
-                  -S "${SOURCE}/tests/consumer" -B "${consumer}" "-DCMAKE_C_COMPILER=${CC}"
-                  "-DCMAKE_PREFIX_PATH=${prefix}" "-DEXAMPLE=${example}" "-DHOST_ONLY=${host_only}")
+    velkrona_configure("configuring a find_package caller" "${generator}"
+                       -S "${SOURCE}/tests/consumer" -B "${consumer}" "-DCMAKE_C_COMPILER=${CC}"
+                       "-DCMAKE_PREFIX_PATH=${prefix}" "-DEXAMPLE=${example}" "-DHOST_ONLY=${host_only}")
     velkrona_build("building a find_package caller" "${consumer}")
     velkrona_step("the find_package caller" "${programs}/consumer")
   endforeach()
@@ -346,10 +346,10 @@ use_installed(prefix "${SCRATCH}/prefix" lib ${multi_config})
 # A library-only build for /usr with a two-part libdir, installed into a
 # staging tree with DESTDIR.
 set(multiarch lib/x86_64-linux-gnu)
-velkrona_step("configuring a library-only build" "${CMAKE_COMMAND}" -G "${GENERATOR}"
-              -S "${SOURCE}" -B "${SCRATCH}/library" "-DCMAKE_CXX_COMPILER=${CXX}"
-              -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_LIBDIR=${multiarch} ${velkrona_build_type}
-              -DVELKRONA_BUILD_TESTS=OFF -DVELKRONA_BUILD_EXAMPLE=OFF ${velkrona_nothing_but_cxx})
+velkrona_configure("configuring a library-only build" "${GENERATOR}"
+                   -S "${SOURCE}" -B "${SCRATCH}/library" "-DCMAKE_CXX_COMPILER=${CXX}"
+                   -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_LIBDIR=${multiarch} ${velkrona_build_type}
+                   -DVELKRONA_BUILD_TESTS=OFF -DVELKRONA_BUILD_EXAMPLE=OFF ${velkrona_nothing_but_cxx})
 velkrona_build("building the library alone" "${SCRATCH}/library")
 set(ENV{DESTDIR} "${SCRATCH}/staging")
 velkrona_install("install with DESTDIR" "${SCRATCH}/library")

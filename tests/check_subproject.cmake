@@ -9,9 +9,10 @@
 #   A second parent, only configured, names Debug: Velkrona's sources get
 #   Debug's flags and none of Release's, and its install rules are there.
 #   With a multi-configuration generator the configuration is chosen when
-#   building, and a build type means nothing: in both parents Velkrona's
-#   Debug has Debug's flags and none of Release's, and the first parent is
-#   built in the test's configuration. A third parent, only configured, has
+#   building, and a build type means nothing: the parents hold CMake's
+#   default configurations and the test's own, in both Velkrona's Debug has
+#   Debug's flags and none of Release's, and the first parent is built in
+#   the test's configuration. A third parent, only configured, has
 #   Ninja Multi-Config when the generator is single-configuration and ninja
 #   is there.
 #   -DSOURCE=<source dir> -DSCRATCH=<dir> -DCXX=<C++ compiler> -DGENERATOR=<generator>
@@ -21,10 +22,10 @@ include("${CMAKE_CURRENT_LIST_DIR}/scratch_builds.cmake")
 file(REMOVE_RECURSE "${SCRATCH}")
 
 function(configure_parent dir generator)
-  velkrona_step("configuring the parent project" "${CMAKE_COMMAND}" -G "${generator}"
-                -S "${SOURCE}/tests/consumer/subproject" -B "${dir}" "-DCMAKE_CXX_COMPILER=${CXX}"
-                "-DVELKRONA_SOURCE=${SOURCE}" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
-                ${velkrona_nothing_but_cxx} ${ARGN})
+  velkrona_configure("configuring the parent project" "${generator}"
+                     -S "${SOURCE}/tests/consumer/subproject" -B "${dir}" "-DCMAKE_CXX_COMPILER=${CXX}"
+                     "-DVELKRONA_SOURCE=${SOURCE}" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+                     ${velkrona_nothing_but_cxx} ${ARGN})
 endfunction()
 
 # Reads <dir>/compile_commands.json: every one of Velkrona's sources (under

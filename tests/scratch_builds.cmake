@@ -36,8 +36,35 @@ endif()
 # configured with (Release, Velkrona's default, when none is given) whatever
 # `--config` says, and `cmake --install --config <config>` leaves the
 # package's per-configuration targets file out unless <config> is that build
-# type. A multi-configuration generator builds what `--config` names.
+# type. A multi-configuration generator builds what `--config` names, among
+# the configurations it was configured with (see velkrona_configure).
 set(velkrona_build_type -DCMAKE_BUILD_TYPE=${CONFIG})
+
+# The generators with several configurations.
+set(velkrona_multi_config_generators "Multi-Config|Visual Studio|Xcode")
+
+# The configurations a scratch tree with several holds: CMake's defaults
+# (Ninja Multi-Config's Debug, Release and RelWithDebInfo) and the one under
+# test when it is another, as a user who builds that one names them. The
+# defaults alone have no MinSizeRel, nor any configuration of a project's
+# own.
+set(velkrona_configuration_types Debug Release RelWithDebInfo)
+list(FIND velkrona_configuration_types "${CONFIG}" velkrona_index)
+if(velkrona_index EQUAL -1)
+  list(APPEND velkrona_configuration_types "${CONFIG}")
+endif()
+
+# Configures a scratch tree with <generator>, extra arguments going to
+# cmake; with several configurations, those above.
+function(velkrona_configure what generator)
+  set(configurations "")
+  if(generator MATCHES "${velkrona_multi_config_generators}")
+    # One argument: velkrona_step's list keeps the escaped semicolons.
+    string(REPLACE ";" "\\;" configurations
+           "-DCMAKE_CONFIGURATION_TYPES=${velkrona_configuration_types}")
+  endif()
+  velkrona_step("${what}" "${CMAKE_COMMAND}" -G "${generator}" ${ARGN} "${configurations}")
+endfunction()
 
 # Sets <var> to the configurations of the configured scratch tree <dir> when
 # its generator has several, to nothing otherwise.
@@ -72,7 +99,7 @@ endfunction()
 # configurations; empty otherwise.
 function(velkrona_multi_config_generator generator var)
   set(${var} "" PARENT_SCOPE)
-  if(NOT generator MATCHES "Multi-Config|Visual Studio|Xcode")
+  if(NOT generator MATCHES "${velkrona_multi_config_generators}")
     find_program(NINJA ninja)
     if(NINJA)
       set(${var} "Ninja Multi-Config" PARENT_SCOPE)
