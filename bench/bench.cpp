@@ -53,12 +53,9 @@ auto generic_decoder(const shape& s) {
 auto scalar_decoder(const shape& s) {
   unpack_param word = 0;
   const unpack_fn f = find_unpack(s.count, s.width, s.is_signed, s.offset, &word);
-  const std::size_t size = vt::packed_size(s), page = 4096;
-  std::shared_ptr<unsigned char> arena(
-      static_cast<unsigned char*>(std::aligned_alloc(page, (size + 8 * std::size_t(s.count) + page) / page * page)),
-      std::free);
-  const std::vector<unsigned char> bytes = random_bytes(size);
-  std::memcpy(arena.get(), bytes.data(), size);
+  const std::size_t size = vt::packed_size(s);
+  const std::shared_ptr<unsigned char> arena =
+      vb::random_pages(size + 8 * std::size_t(s.count), size);
   return [f, word, size, arena](const unsigned char*, double*) {
     f(arena.get(), reinterpret_cast<double*>(arena.get() + size - 1), word);
   };
@@ -140,8 +137,10 @@ class floor_decoder {
   std::shared_ptr<std::vector<int32_t>> ints_;
 };
 
-void add(const char* kind, void (*f)(benchmark::State&, shape), const shape& s) {
-  benchmark::RegisterBenchmark((std::string(kind) + "/" + vt::name_of(s)).c_str(), f, s);
+template <typename... Args>
+void add(const char* kind, void (*f)(benchmark::State&, shape, Args...), const shape& s,
+         Args... args) {
+  benchmark::RegisterBenchmark((std::string(kind) + "/" + vt::name_of(s)).c_str(), f, s, args...);
 }
 
 // The routine made for the shape and the generic routine on the same shape,
@@ -172,8 +171,7 @@ void fixed_beside_others(benchmark::State& state, shape s, bool with_scalar) {
 
 // Kind fixed: the routine made for the shape beside the others.
 void add_family(const shape& s, bool with_scalar = false) {
-  const std::string name = "fixed/" + vt::name_of(s);
-  benchmark::RegisterBenchmark(name.c_str(), fixed_beside_others, s, with_scalar);
+  add("fixed", fixed_beside_others, s, with_scalar);
 }
 
 // The generic routine beside the plain bit reader, timed in turn: counters
@@ -245,12 +243,14 @@ void readers(benchmark::State& state) {
 
 void register_all() {
   // The generic routines at many sizes, beside the plain bit reader. Kind
-  // generic; bench/ratios.py reads its counters, and those of kind fixed:
+  // generic; bench/ratios.py reads its counters.
   for (unsigned w : {3, 12, 24, 32, 48}) {
-    for (unsigned n : {8, 32, 64, 1000, 65535}) add("generic", generic_beside_plain, {w, n, 3, true});
+    for (unsigned n : {8, 32, 64, 1000, 65535})
+      add("generic", generic_beside_plain, {w, n, 3, true});
   }
-  // the routines made for one shape, beside the generic routine and the plain
-  // bit reader. Narrow fields: 8 values at an odd offset.
+  // From here to the report, the routines made for one shape beside the
+  // generic routine and the plain bit reader. Kind fixed; bench/ratios.py
+  // reads its counters. Narrow fields: 8 values at an odd offset.
   for (unsigned w : {1, 3, 5, 7}) add_family({w, 8, 5, w != 1});
   // The 8-bit family, with its scalar path.
   for (unsigned n : {16, 36, 64}) {
@@ -307,8 +307,7 @@ void register_all() {
   }
   // Every width from 0 to 32 at its count limit, at every bit offset, both
   // signednesses: the routine made for the shape and the generic routine on
-  // the same shape. Kind limit; bench/ratios.py reads
-  // its counters.
+  // the same shape. Kind limit; bench/ratios.py reads its counters.
   for (unsigned w = 0; w <= 32; ++w) {
     for (unsigned b = 0; b < 8; ++b) {
       for (bool sign : {false, true}) {

@@ -33,6 +33,23 @@ inline std::vector<unsigned char> random_bytes(std::size_t n) {
   return v;
 }
 
+constexpr std::size_t page = 4096;
+constexpr std::size_t page_up(std::size_t n) { return (n + page - 1) / page * page; }
+
+struct release_pages {
+  void operator()(unsigned char* p) const { std::free(p); }
+};
+using pages = std::unique_ptr<unsigned char, release_pages>;
+
+// `size` bytes, rounded up to whole pages, from the start of a page, so that
+// they lie alike in every run; the first `filled` hold random_bytes(filled).
+inline pages random_pages(std::size_t size, std::size_t filled) {
+  pages block(static_cast<unsigned char*>(std::aligned_alloc(page, page_up(size))));
+  const std::vector<unsigned char> bytes = random_bytes(filled);
+  std::memcpy(block.get(), bytes.data(), filled);
+  return block;
+}
+
 // The records a benchmark decodes and the destinations it decodes them
 // into. Where a destination lies against the record moves a routine's time
 // by up to half again, and not alike for every routine (a load whose
@@ -50,37 +67,29 @@ class layout {
       : size_(vt::packed_size(s)),
         // Padding after the last record, for decoders that read whole words.
         dst_offset_(page_up(size_ * records + 16)),
-        block_(static_cast<unsigned char*>(
-            std::aligned_alloc(page, page_up(dst_offset_ + 8 * (std::size_t(s.count) + 1) + places * step)))) {
-    const std::vector<unsigned char> bytes = random_bytes(size_ * records + 16);
-    std::memcpy(block_.get(), bytes.data(), bytes.size());
-  }
+        block_(random_pages(dst_offset_ + 8 * (std::size_t(s.count) + 1) + places * step,
+                            size_ * records + 16)) {}
   const unsigned char* record(std::size_t r) const { return block_.get() + r * size_; }
   double* destination(std::size_t r) {
     return reinterpret_cast<double*>(block_.get() + dst_offset_ + r % places * step);
   }
 
  private:
-  static constexpr std::size_t page = 4096;
-  static constexpr std::size_t page_up(std::size_t n) { return (n + page - 1) / page * page; }
-  struct release {
-    void operator()(unsigned char* p) const { std::free(p); }
-  };
   std::size_t size_, dst_offset_;
-  std::unique_ptr<unsigned char, release> block_;
+  pages block_;
 };
 
 // Several decoders timed in turn, each on records of its shape (see `add`),
 // decoded one after another, as a caller streaming through a file would: in
 // every iteration a block of calls of each, the order turning by one from
-// one iteration to the next, each block timed by the time-stamp counter. A block makes at least 8,192 values,
-// a few microseconds' work (some hundreds for the longest records), long
-// enough that the decoder warms up within it and short enough that the blocks
-// of one iteration see the same state of the machine, however the other work
-// on it comes and goes; the median of their ratios leaves out the iterations
-// that a change of state cut through. Decoders timed in separate benchmarks
-// meet other states: on a shared machine, or a virtual one, the same
-// benchmark can take twice as long in one repetition as in the next.
+// one iteration to the next, each block timed by the time-stamp counter. A
+// block makes at least 8,192 values, a few microseconds' work (some hundreds
+// for the longest records), long enough that the decoder warms up within it
+// and short enough that the blocks of one iteration see the same state of
+// the machine, however the other work on it comes and goes; the median of their ratios leaves out
+// the iterations that a change of state cut through. Decoders timed in separate benchmarks meet
+// other states: on a shared machine, or a virtual one, the same benchmark can take twice as long in
+// one repetition as in the next.
 //   vb::in_turn turns(state);
 //   turns.add("fixed", s, [&](const unsigned char* record, double* destination) { ... });
 //   turns.add("generic", s, ...);
@@ -105,7 +114,8 @@ class in_turn {
     // are places (the longest records) meets the next places in the next
     // iterations, as the other decoders of that shape do.
     l.calls = (8192 + s.count - 1) / s.count;
-    if (l.calls >= layout::places) l.calls = (l.calls + layout::places - 1) / layout::places * layout::places;
+    if (l.calls >= layout::places)
+      l.calls = (l.calls + layout::places - 1) / layout::places * layout::places;
     l.values = l.calls * s.count;
     // The block is one call through std::function; the decoder is inlined in
     // its loop.
@@ -140,7 +150,8 @@ class in_turn {
       }
       first = first + 1 == n ? 0 : first + 1;
     }
-    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double, std::nano> elapsed =
+        std::chrono::steady_clock::now() - start;
     const double ns_per_tick = elapsed.count() / double(__rdtsc() - start_ticks);
     for (std::size_t k = 0; k < n; ++k) {
       state_.counters[lanes_[k].name + "_ns"] =
