@@ -25,18 +25,18 @@ CHUNK = 65528  # values per call; a multiple of 8, so every chunk starts at bit_
 DOUBLES = ("d", "@d", "=d", "<d")  # formats of native doubles: "<d" is ctypes', "d" numpy's
 
 
-def address_of(data):
-    """The address of `data`'s bytes and an object that keeps them alive;
-    the bytes are copied only for a read-only buffer other than bytes, into
-    memory that nothing else uses."""
+def address_of(data, size):
+    """The address of `data`'s first `size` bytes and an object that keeps
+    them alive. bytes are pointed into and writable buffers used in place;
+    of any other read-only buffer, those bytes alone are copied, into memory
+    that nothing else uses."""
     if isinstance(data, bytes):  # immutable, but ctypes may point into it
         keep = ctypes.c_char_p(data)
         return ctypes.cast(keep, ctypes.c_void_p).value, keep
-    size = memoryview(data).nbytes
-    try:  # writable buffers: bytearray, mmap, array.array, numpy arrays
-        keep = (ctypes.c_char * size).from_buffer(data)
-    except TypeError:
+    if memoryview(data).readonly:  # a memoryview of bytes, a read-only mmap or numpy array
         keep = (ctypes.c_char * size).from_buffer_copy(data)
+    else:  # bytearray, mmap, array.array, numpy arrays
+        keep = (ctypes.c_char * size).from_buffer(data)
     return ctypes.addressof(keep), keep
 
 
@@ -81,13 +81,15 @@ def flag(name, value):
 def unpack(data, count, width, signed=False, bit_offset=0, out=None):
     """Decodes `count` fields (any number from 0) of `width` bits from bit
     `bit_offset` of `data` (bytes or any other contiguous buffer; none of it
-    is read when width or count is 0, so it may be empty), signed if `signed`
-    (a bool, 0 or 1), into `out` and returns it. `out` is a writable,
-    contiguous buffer of at least `count` doubles (a ctypes array,
-    array.array("d"), a numpy float64 array) or of their bytes (a bytearray);
-    without it, a new ctypes array is made. `out` may share memory with `data`, but its first `count`
-    doubles must not cover the bytes that hold the fields. A bad argument
-    raises TypeError or ValueError, naming it, before anything is written."""
+    is read when width or count is 0, so it may be empty), signed if
+    `signed` (a bool, 0 or 1), into `out` and returns it. `out` is a
+    writable, contiguous buffer of at least `count` doubles (a ctypes array,
+    array.array("d"), a numpy float64 array) or of their bytes (a
+    bytearray); without it, a new ctypes array is made. `out` may share
+    memory with `data`, but its first `count` doubles must not cover the
+    bytes that hold the fields. Of a read-only `data` other than bytes, only
+    those bytes are copied. A bad argument raises TypeError or ValueError,
+    naming it, before anything is written."""
     count = whole("count", count, 0)  # 0: nothing to decode
     width = whole("width", width, 0, 57)
     bit_offset = whole("bit_offset", bit_offset, 0, 7)
@@ -109,10 +111,10 @@ def unpack(data, count, width, signed=False, bit_offset=0, out=None):
         raise ValueError(f"out is too small: {items.nbytes} bytes for count={count} doubles")
     # The library reads the bytes that hold the fields and writes 8 * count
     # bytes: the two ranges must not overlap.
-    source, keep = address_of(data)
+    read = (bits + 7) // 8
+    source, keep = address_of(data, read)
     values = (ctypes.c_double * count).from_buffer(out)
     destination = ctypes.addressof(values)
-    read = (bits + 7) // 8
     if read and source < destination + 8 * count and destination < source + read:
         raise ValueError("out overlaps the bytes of data that hold the fields")
     # Every lookup before the first call, so that none fails with out half

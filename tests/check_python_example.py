@@ -3,14 +3,17 @@
 caller passes; the arguments it refuses, with an error that names them and
 nothing written; its values against a bit reader around the chunk
 boundaries, for signed 1-bit fields alone, and at width 0 over empty data;
-and what it allocates. The numpy cases need numpy (Debian:
-python3-numpy): without it they are skipped, and the last line says whether
-they ran, which check_python_example.cmake requires of one interpreter."""
+a record read through read-only views of a large buffer; and what it
+allocates. The numpy cases need numpy (Debian: python3-numpy): without it
+they are skipped, and the last line says whether they ran, which
+check_python_example.cmake requires of one interpreter."""
 import array
 import ctypes
+import mmap
 import random
 import re
 import sys
+import tempfile
 import tracemalloc
 import warnings
 
@@ -39,8 +42,8 @@ def decode(source, out):
     return unpack(source, SHAPE["count"], SHAPE["width"], SHAPE["signed"], SHAPE["bit_offset"], out=out)
 
 
-# Sources: bytes and writable buffers are used in place, other read-only
-# buffers copied; every one decodes alike.
+# Sources: bytes and writable buffers are used in place, of other read-only
+# buffers the bytes that hold the fields copied; every one decodes alike.
 sources = {
     "bytes": data,
     "bytearray": bytearray(data),
@@ -192,7 +195,6 @@ for name, changes, make, error, argument in refused:
 # Calls it must accept on SMALL: each kind of buffer of doubles, an int of
 # another type as count, count 0, which writes nothing, each kind of signed,
 # and out in data's buffer but off the bytes that hold the fields.
-READ_ONLY_OWN = bytearray(SMALL)  # out, and a read-only view of it data: copied
 accepted = [  # name, arguments other than BASE's, out, values
     ("ctypes doubles", {}, lambda: (ctypes.c_double * 2)(), [291.0, 1110.0]),
     ("array.array('d')", {}, doubles(2), [291.0, 1110.0]),
@@ -207,8 +209,6 @@ accepted = [  # name, arguments other than BASE's, out, values
     ("signed 0", NEGATIVE | dict(signed=0), doubles(2), [4095.0, 2048.0]),
     ("out right after data's 3 bytes", *sharing(0, 3), [291.0, 1110.0]),
     ("out right before data", *sharing(16, 0), [291.0, 1110.0]),
-    ("out over a read-only view of it", dict(data=memoryview(READ_ONLY_OWN).toreadonly()),
-     lambda: READ_ONLY_OWN, [291.0, 1110.0]),
     ("width 0, out over data: nothing read", dict(data=OWN_DOUBLES, width=0, bit_offset=4),
      lambda: OWN_DOUBLES, [0.0, 0.0]),
 ]
@@ -302,22 +302,58 @@ for empty_name, empty in empties.items():
             for signed in (False, True):
                 check_against(f"{n:,} 0-bit fields from bit {bit_offset}, signed {signed}, data empty "
                               f"{empty_name}", empty, n, 0, signed, bit_offset, [0.0] * n)
+
+# A record of four signed 12-bit fields from bit 4, 7 bytes, at byte 0 and
+# at byte START of 16 MiB, decoded through read-only views of the whole
+# (below: copying only the record's bytes).
+RECORD, RECORD_VALUES = bytes.fromhex("0800fff0007ff0"), [-2048.0, -1.0, 0.0, 2047.0]
+START = 5_000_003
+LARGE = bytearray(16 << 20)
+LARGE[:7] = LARGE[START : START + 7] = RECORD
+LARGE = bytes(LARGE)
+with tempfile.TemporaryFile() as mapped:  # the mapping keeps the file open
+    mapped.write(LARGE)
+    mapped.flush()
+    mapping = mmap.mmap(mapped.fileno(), 0, access=mmap.ACCESS_READ)
+views = {  # name: a function that makes the view, so that none outlives its call
+    f"a memoryview of bytes from byte {START:,}": lambda: memoryview(LARGE)[START:],
+    "bytes as 2 by 1 Mi doubles": lambda: memoryview(LARGE).cast("d", (2, len(LARGE) // 16)),
+    "a read-only mmap": lambda: mapping,
+    f"a memoryview of a read-only mmap from byte {START:,}": lambda: memoryview(mapping)[START:],
+}
+if numpy is not None:
+    large_bytes = numpy.frombuffer(LARGE, numpy.uint8)
+    views |= {
+        f"read-only numpy uint8 from byte {START:,}": lambda: large_bytes[START:],
+        "read-only numpy uint8, 4096 by 4096": lambda: large_bytes.reshape(4096, -1),
+        "read-only numpy big-endian uint32": lambda: numpy.frombuffer(LARGE, ">u4"),
+    }
+for name, view in views.items():
+    values = list(unpack(view(), 4, 12, signed=True, bit_offset=4))
+    if values != RECORD_VALUES:
+        failures.append(f"a record from {name}: {values}, expected {RECORD_VALUES}")
 if failures:
     sys.exit("\n".join(failures))
 
 # Decoding bytes or a bytearray into a given buffer allocates next to
 # nothing (neither source nor result is copied); without out= the result is
-# allocated, as tracemalloc sees.
+# allocated, as tracemalloc sees. From a read-only view of 16 MiB, a record
+# costs about its own bytes, and no field (width or count 0) none.
 out = (ctypes.c_double * count)()
 tracemalloc.start()
-for name, source, given, low, high in [
-    ("bytes into out=", data, out, 0, 64 << 10),
-    ("bytearray into out=", sources["bytearray"], out, 0, 64 << 10),
-    ("bytes, no out=", data, None, 8 * count, 1 << 40),
+for name, call, low, high in [
+    ("bytes into out=", lambda: decode(data, out), 0, 64 << 10),
+    ("bytearray into out=", lambda: decode(sources["bytearray"], out), 0, 64 << 10),
+    ("bytes, no out=", lambda: decode(data, None), 8 * count, 1 << 40),
+    *[(f"a record from {name}", lambda view=view: unpack(view(), 4, 12, True, 4), 0, 4 << 10)
+      for name, view in views.items()],
+    (f"{count:,} 0-bit fields from a memoryview of 16 MiB",
+     lambda: unpack(memoryview(LARGE), count, 0, out=out), 0, 4 << 10),
+    ("no field from a memoryview of 16 MiB", lambda: unpack(memoryview(LARGE), 0, 12), 0, 4 << 10),
 ]:
     tracemalloc.reset_peak()
     before = tracemalloc.get_traced_memory()[0]
-    result = decode(source, given)
+    result = call()
     peak = tracemalloc.get_traced_memory()[1] - before
     if not low <= peak < high:
         sys.exit(f"{name}: {peak} bytes allocated, expected {low} to {high}")
