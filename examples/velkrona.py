@@ -48,10 +48,17 @@ def view_of(name, buffer):
         raise TypeError(f"{name} must be a buffer, not {type(buffer).__name__}") from None
 
 
+def boolean(value):
+    """Whether `value` is Python's bool or numpy's (named bool_ before numpy
+    2.0), which is no int."""
+    return type(value).__name__ in ("bool", "bool_")
+
+
 def whole(name, value, low, high=None):
     """`value` as an int from `low` to `high` (no limit if None), or an error
-    that names it. Python and numpy integers pass; bools and floats do not."""
-    if isinstance(value, bool):
+    that names it. Python and numpy integers pass; bools (numpy's too) and
+    floats do not."""
+    if boolean(value):
         raise TypeError(f"{name} must be an int, not bool")
     try:
         value = operator.index(value)
@@ -66,8 +73,7 @@ def whole(name, value, low, high=None):
 def flag(name, value):
     """`value` as a bool, or an error that names it. Bools and the ints 0 and
     1 pass, numpy's too; strings, floats and None do not."""
-    # Python's bool, or numpy's (named bool_ before numpy 2.0), which is no int.
-    if type(value).__name__ in ("bool", "bool_"):
+    if boolean(value):
         return bool(value)
     try:
         value = operator.index(value)

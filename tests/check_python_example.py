@@ -93,11 +93,19 @@ OWN = bytearray(SMALL)  # data, and out over its first 16 bytes
 OWN_DOUBLES = (ctypes.c_double * 2)(SENTINEL, SENTINEL)  # out, and data over its bytes
 
 
-refused = [  # name, arguments other than BASE's, out, error, argument named
+def as_bools(kind, *values):
+    """Refused calls: each of `values` as count, width and bit_offset, with
+    the error Python's bool gets."""
+    return [(f"{argument} {kind}{value}", {argument: value}, doubles(2), TypeError,
+             f"{argument} must be an int, not bool")
+            for argument in ("count", "width", "bit_offset") for value in values]
+
+
+refused = [  # name, arguments other than BASE's, out, error, what it names (the argument, or all it says)
     ("count 2.0", dict(count=2.0), doubles(2), TypeError, "count"),
     ("count '2'", dict(count="2"), doubles(2), TypeError, "count"),
     ("count None", dict(count=None), doubles(2), TypeError, "count"),
-    ("count True", dict(count=True), doubles(2), TypeError, "count"),
+    *as_bools("", True, False),
     ("count -1", dict(count=-1), doubles(2), ValueError, "count"),
     ("width 58", dict(width=58), doubles(2), ValueError, "width"),
     ("width -1", dict(width=-1), doubles(2), ValueError, "width"),
@@ -159,6 +167,7 @@ if numpy is not None:
         ("out numpy every other float64", {}, lambda: numpy.full(4, SENTINEL)[::2], TypeError, "out"),
         ("out numpy read-only float64", {}, numpy_read_only, TypeError, "out"),
         ("out numpy one float64 short", {}, lambda: numpy.full(1, SENTINEL), ValueError, "out"),
+        *as_bools("numpy ", numpy.True_, numpy.bool_(False)),
         ("signed numpy int64 2", dict(signed=numpy.int64(2)), doubles(2), ValueError, "signed"),
         ("signed numpy float64 1.0", dict(signed=numpy.float64(1.0)), doubles(2), TypeError, "signed"),
         ("data numpy every other byte", dict(data=small_bytes[::2]), doubles(2), TypeError, "data"),
@@ -186,7 +195,7 @@ for name, changes, make, error, argument in refused:
         failures.append(f"{name}: accepted")
     except error as e:
         if not re.search(rf"\b{argument}\b", str(e)):
-            failures.append(f"{name}: the error does not name {argument}: {e}")
+            failures.append(f"{name}: the error does not say {argument!r}: {e}")
     except Exception as e:
         failures.append(f"{name}: {type(e).__name__} ({e}), expected {error.__name__}")
     if contents(out) != before:
