@@ -161,9 +161,9 @@ if __name__ == "__main__":
     assert list(values) == samples
     print(values[0], values[1], values[-1])
 
-    # Many fields of one shape, decoded into one buffer: unpack copies and
-    # allocates nothing per field.
-    fields = [data, bytearray(data)]
-    for field in fields:
-        assert unpack(field, len(samples), 12, signed=True, bit_offset=4, out=values) is values
+    # Many records of one shape, decoded into one buffer: unpack copies and
+    # allocates nothing per record.
+    records = [data, bytearray(data)]
+    for record in records:
+        assert unpack(record, len(samples), 12, signed=True, bit_offset=4, out=values) is values
         assert list(values) == samples
