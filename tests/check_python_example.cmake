@@ -57,7 +57,7 @@ foreach(python IN LISTS pythons)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "examples/velkrona.py, run as a script, failed under ${python} (${rc})")
   endif()
-  execute_process(COMMAND "${python}" "${CMAKE_CURRENT_LIST_DIR}/check_python_example.py" "${EXAMPLES}"
+  execute_process(COMMAND "${python}" -W error "${CMAKE_CURRENT_LIST_DIR}/check_python_example.py" "${EXAMPLES}"
                   WORKING_DIRECTORY "${SCRATCH}"
                   RESULT_VARIABLE rc OUTPUT_VARIABLE output ECHO_OUTPUT_VARIABLE)
   if(NOT rc EQUAL 0)
