@@ -2,37 +2,15 @@
 # loader's path: as a script (its demonstration), then
 # check_python_example.py on its unpack (with out=, and the arguments it must
 # refuse), then each ```python block of the README as it stands, with the
-# examples directory on sys.path. Warnings are errors throughout.
+# examples directory on sys.path, through check_readme_python.py, which
+# requires each print to print the result stated beside it. Warnings are
+# errors throughout.
 #   -DEXAMPLES=<examples dir> -DREADME=<README.md> -DPYTHONS=<python3>[|<python3>...]
 #   -DLIBRARY_DIR=<dir> -DSCRATCH=<dir>
 # under each interpreter given. At least one of them must have numpy, so that
 # the checks' numpy cases run.
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}")
-
-# The README's Python blocks, none or more, each into a file of its own.
-file(READ "${README}" text)
-set(opening "```python\n")
-string(LENGTH "${opening}" opening_length)
-set(blocks "")
-set(number 0)
-string(FIND "${text}" "${opening}" start)
-while(NOT start EQUAL -1)
-  math(EXPR start "${start} + ${opening_length}")
-  string(SUBSTRING "${text}" ${start} -1 text)
-  string(FIND "${text}" "\n```" end)
-  if(end EQUAL -1)
-    message(FATAL_ERROR "the README's Python block ${number} has no closing fence")
-  endif()
-  string(SUBSTRING "${text}" 0 ${end} code)
-  math(EXPR end "${end} + 4")
-  string(SUBSTRING "${text}" ${end} -1 text)
-  math(EXPR number "${number} + 1")
-  set(block "${SCRATCH}/readme_block_${number}.py")
-  file(WRITE "${block}" "${code}\n")
-  list(APPEND blocks "${block}")
-  string(FIND "${text}" "${opening}" start)
-endwhile()
 
 set(ENV{LD_LIBRARY_PATH} "${LIBRARY_DIR}")
 set(ENV{PYTHONDONTWRITEBYTECODE} 1)  # no __pycache__ in the source tree
@@ -67,15 +45,34 @@ foreach(python IN LISTS pythons)
   if(output MATCHES "numpy cases run\n$")
     list(APPEND with_numpy "${python}")
   endif()
-  foreach(block IN LISTS blocks)
-    execute_process(COMMAND "${python}" -W error "${block}" WORKING_DIRECTORY "${SCRATCH}" RESULT_VARIABLE rc)
-    if(NOT rc EQUAL 0)
-      message(FATAL_ERROR "the README's Python block ${block} failed under ${python} (${rc})")
-    endif()
-  endforeach()
+  execute_process(COMMAND "${python}" -W error "${CMAKE_CURRENT_LIST_DIR}/check_readme_python.py" "${README}"
+                  WORKING_DIRECTORY "${SCRATCH}" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the README's Python blocks failed under ${python} (${rc})")
+  endif()
 endforeach()
-list(LENGTH blocks number)
-message(STATUS "${number} Python block(s) of the README run")
+
+# check_readme_python.py itself must fail, naming the block and line, on a
+# print with no stated result, on a block that prints more lines than it
+# states, and on the README with each of its stated results altered.
+file(WRITE "${SCRATCH}/unstated.md" "```python\nprint(2)\n```\n")
+file(WRITE "${SCRATCH}/more_lines.md" "```python\nfor i in range(2):\n    print(i)  # 0\n```\n")
+set(guards unstated more_lines)
+file(READ "${README}" text)
+string(REGEX REPLACE "(print\\([^\n]*# )" "\\1altered " altered "${text}")
+if(NOT altered STREQUAL text)
+  file(WRITE "${SCRATCH}/altered.md" "${altered}")
+  list(APPEND guards altered)
+endif()
+list(GET seen 0 python)
+foreach(guard IN LISTS guards)
+  execute_process(COMMAND "${python}" -W error "${CMAKE_CURRENT_LIST_DIR}/check_readme_python.py" "${guard}.md"
+                  WORKING_DIRECTORY "${SCRATCH}" RESULT_VARIABLE rc ERROR_VARIABLE error OUTPUT_QUIET)
+  if(rc EQUAL 0 OR NOT error MATCHES "block [0-9]+, lines? [0-9]+")
+    message(FATAL_ERROR "check_readme_python.py passed ${guard}.md, or failed without naming the block and "
+                        "line (${rc}): ${error}")
+  endif()
+endforeach()
 if(NOT with_numpy)
   string(REPLACE ";" ", " seen "${seen}")
   message(FATAL_ERROR "none of the interpreters run (${seen}) has numpy, so the numpy cases did not run: "
