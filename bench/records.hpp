@@ -86,9 +86,10 @@ class layout {
 // block makes at least 8,192 values, a few microseconds' work (some hundreds
 // for the longest records), long enough that the decoder warms up within it
 // and short enough that the blocks of one iteration see the same state of
-// the machine, however the other work on it comes and goes; the median of their ratios leaves out
-// the iterations that a change of state cut through. Decoders timed in separate benchmarks meet
-// other states: on a shared machine, or a virtual one, the same benchmark can take twice as long in
+// the machine, however the other work on it comes and goes; the median of
+// their ratios leaves out the iterations that a change of state cut through.
+// Decoders timed in separate benchmarks meet other states: on a shared
+// machine, or a virtual one, the same benchmark can take twice as long in
 // one repetition as in the next.
 //   vb::in_turn turns(state);
 //   turns.add("fixed", s, [&](const unsigned char* record, double* destination) { ... });

@@ -43,11 +43,11 @@ set(velkrona_build_type -DCMAKE_BUILD_TYPE=${CONFIG})
 # The generators with several configurations.
 set(velkrona_multi_config_generators "Multi-Config|Visual Studio|Xcode")
 
-# The configurations a scratch tree with several holds: CMake's defaults
-# (Ninja Multi-Config's Debug, Release and RelWithDebInfo) and the one under
-# test when it is another, as a user who builds that one names them. The
-# defaults alone have no MinSizeRel, nor any configuration of a project's
-# own.
+# The configurations a scratch tree with several holds: Debug, Release and
+# RelWithDebInfo (Ninja Multi-Config's defaults; the subproject test checks
+# Debug's flags in such a tree) and the one under test when it is another, as
+# a user who builds that one names them: those three have no MinSizeRel, nor
+# any configuration of a project's own.
 set(velkrona_configuration_types Debug Release RelWithDebInfo)
 list(FIND velkrona_configuration_types "${CONFIG}" velkrona_index)
 if(velkrona_index EQUAL -1)
