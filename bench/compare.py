@@ -3,7 +3,9 @@
 the after/before ratio of the generic routine's time on each shape: long
 arrays of 1,000 and 65,535 values and the shortest generic request, each
 unsigned and signed at bit offsets 0 and 3 (below 1, the after build is
-faster), the largest of them, and the after build's ns per value at 1,000.
+faster), the smallest and the largest of them, and the after build's ns per
+value at 1,000; then the smallest and the largest ratio of all, to three
+decimals.
 Each benchmark times the two builds in turn: the ratio is the median of
 its counter after/before over the repetitions, and the ns per value the
 after build's fastest block (counter after_ns), the smallest over them. A
@@ -22,7 +24,7 @@ for family in ("long", "short"):
         sign, width, count, offset = m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4))
         key = (family if family == "short" else f"{family}{count}", sign, offset)
         runs.setdefault(width, {})[key] = {"ratio": ratios["before"], "count": count,
-                                           "after_ns": ns["after"]}
+                                           "after_ns": ns["after"], "shape": f"{family}/{shape}"}
 
 
 def cell(row, kind, sign, offset):
@@ -55,7 +57,7 @@ for i in kept:
         heading = f"after/before {heading}: u@0 u@3 s@0 s@3"
     headings.append(heading)
     if i == ratio_columns[-1]:
-        headings.append("max")
+        headings += ["min", "max"]
 print("| W | " + " | ".join(headings) + " |")
 print("|---" * (len(headings) + 1) + "|")
 for width in sorted(runs):
@@ -69,5 +71,9 @@ for width in sorted(runs):
         texts.append(text)
         if i == ratio_columns[-1]:
             ratios = [x for j in ratio_columns for x in cells[j] if x is not None]
-            texts.append(f"{max(ratios):.2f}" if ratios else "-")
+            texts += [f"{min(ratios):.2f}", f"{max(ratios):.2f}"] if ratios else ["-", "-"]
     print(f"| {width} | " + " | ".join(texts) + " |")
+
+every = sorted((r["ratio"], r["shape"]) for row in runs.values() for r in row.values())
+(low, low_shape), (high, high_shape) = every[0], every[-1]
+print(f"\nafter/before over {len(every)} shapes: {low:.3f} ({low_shape}) to {high:.3f} ({high_shape})")

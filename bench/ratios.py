@@ -46,11 +46,12 @@ family("fixed", ["generic", "plain", "scalar"])
 family("generic", ["plain"])
 
 # Long arrays (kind long): per width, the generic routine's ns per value at
-# 1,000 and 65,535 values (u/s at offsets 0 and 3), then over the four
-# shapes of each count the largest ratio of the generic routine's time per
-# value to the plain bit reader's, to the peer's (unsigned; timed at offset 0
-# where it ignores the offset) and to that of the routine made for the width
-# at its count limit, all timed in turn (counters generic/<kind>).
+# 1,000 and 65,535 values (u/s at offsets 0 and 3), then over all the
+# width's shapes, both counts together (eight; four unsigned ones at width
+# 1), the largest ratio of the generic routine's time per value to the plain
+# bit reader's, to the peer's (unsigned; timed at offset 0 where it ignores
+# the offset) and to that of the routine made for the width at its count
+# limit, all timed in turn (counters generic/<kind>).
 long_rows = {}
 for shape, figures in in_turn(data, "long").items():
     m = SHAPE.fullmatch(shape)
