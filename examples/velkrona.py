@@ -25,15 +25,15 @@ CHUNK = 65528  # values per call; a multiple of 8, so every chunk starts at bit_
 DOUBLES = ("d", "@d", "=d", "<d")  # formats of native doubles: "<d" is ctypes', "d" numpy's
 
 
-def address_of(data, size):
+def address_of(data, size, readonly):
     """The address of `data`'s first `size` bytes and an object that keeps
     them alive. bytes are pointed into and writable buffers used in place;
-    of any other read-only buffer, those bytes alone are copied, into memory
-    that nothing else uses."""
+    of any other read-only buffer (`readonly`), those bytes alone are copied,
+    into memory that nothing else uses."""
     if isinstance(data, bytes):  # immutable, but ctypes may point into it
         keep = ctypes.c_char_p(data)
         return ctypes.cast(keep, ctypes.c_void_p).value, keep
-    if memoryview(data).readonly:  # a memoryview of bytes, a read-only mmap or numpy array
+    if readonly:  # a memoryview of bytes, a read-only mmap or numpy array
         keep = (ctypes.c_char * size).from_buffer_copy(data)
     else:  # bytearray, mmap, array.array, numpy arrays
         keep = (ctypes.c_char * size).from_buffer(data)
@@ -41,11 +41,15 @@ def address_of(data, size):
 
 
 def view_of(name, buffer):
-    """A memoryview of `buffer`, or an error that names it."""
+    """A memoryview of `buffer`, or an error that names it: TypeError for an
+    object that is no buffer, ValueError for one that can't be read now (a
+    released memoryview, a closed mmap)."""
     try:
         return memoryview(buffer)
     except TypeError:
         raise TypeError(f"{name} must be a buffer, not {type(buffer).__name__}") from None
+    except ValueError as e:
+        raise ValueError(f"{name} cannot be read: {e}") from None
 
 
 def boolean(value):
@@ -86,43 +90,43 @@ def flag(name, value):
 
 def unpack(data, count, width, signed=False, bit_offset=0, out=None):
     """Decodes `count` fields (any number from 0) of `width` bits from bit
-    `bit_offset` of `data` (bytes or any other contiguous buffer; none of it
-    is read when width or count is 0, so it may be empty), signed if
-    `signed` (a bool, 0 or 1), into `out` and returns it. `out` is a
+    `bit_offset` (0 to 7) of `data` (bytes or any other contiguous buffer;
+    none of it is read when width or count is 0, so it may be empty), signed
+    if `signed` (a bool, 0 or 1), into `out` and returns it. For fields that
+    start at bit `start` of a buffer, with `start` 8 or more, pass
+    memoryview(buffer)[start // 8:] and bit_offset=start % 8. `out` is a
     writable, contiguous buffer of at least `count` doubles (a ctypes array,
     array.array("d"), a numpy float64 array) or of their bytes (a
     bytearray); without it, a new ctypes array is made. `out` may share
     memory with `data`, but its first `count` doubles must not cover the
     bytes that hold the fields. Of a read-only `data` other than bytes, only
     those bytes are copied. A bad argument raises TypeError or ValueError,
-    naming it, before anything is written."""
+    naming it, before anything is written. Once it returns or raises, it
+    holds no view of `data` or `out`: the caller may resize or close them."""
     count = whole("count", count, 0)  # 0: nothing to decode
     width = whole("width", width, 0, 57)
     bit_offset = whole("bit_offset", bit_offset, 0, 7)
     signed = flag("signed", signed)
     bits = bit_offset + count * width if count and width else 0  # none read
-    packed = view_of("data", data)
-    if not packed.c_contiguous:
-        raise TypeError("data must be contiguous")
-    if packed.nbytes * 8 < bits:
-        raise ValueError(f"data holds fewer than the {bits} bits of bit_offset + count * width")
+    read = (bits + 7) // 8  # the bytes that hold the fields
+    # The views below are released when their block ends, a raise included:
+    # a traceback that keeps this frame keeps no export of the caller's
+    # buffers, so the caller can still resize a bytearray or close an mmap.
+    with view_of("data", data) as packed:
+        if not packed.c_contiguous:
+            raise TypeError("data must be contiguous")
+        if packed.nbytes * 8 < bits:
+            raise ValueError(f"data holds fewer than the {bits} bits of bit_offset + count * width")
+        readonly = packed.readonly
     if out is None:
         out = (ctypes.c_double * count)()
-    items = view_of("out", out)
-    if items.format not in DOUBLES and items.format != "B":  # "B": bytes, as in a bytearray
-        raise TypeError(f"out must hold doubles, not items of format {items.format!r}")
-    if items.readonly or not items.c_contiguous:
-        raise TypeError("out must be writable and contiguous")
-    if items.nbytes < 8 * count:
-        raise ValueError(f"out is too small: {items.nbytes} bytes for count={count} doubles")
-    # The library reads the bytes that hold the fields and writes 8 * count
-    # bytes: the two ranges must not overlap.
-    read = (bits + 7) // 8
-    source, keep = address_of(data, read)
-    values = (ctypes.c_double * count).from_buffer(out)
-    destination = ctypes.addressof(values)
-    if read and source < destination + 8 * count and destination < source + read:
-        raise ValueError("out overlaps the bytes of data that hold the fields")
+    with view_of("out", out) as items:
+        if items.format not in DOUBLES and items.format != "B":  # "B": bytes, as in a bytearray
+            raise TypeError(f"out must hold doubles, not items of format {items.format!r}")
+        if items.readonly or not items.c_contiguous:
+            raise TypeError("out must be writable and contiguous")
+        if items.nbytes < 8 * count:
+            raise ValueError(f"out is too small: {items.nbytes} bytes for count={count} doubles")
     # Every lookup before the first call, so that none fails with out half
     # written: one for the full chunks and one for the last.
     #
@@ -141,15 +145,27 @@ def unpack(data, count, width, signed=False, bit_offset=0, out=None):
         if not routine:  # not after the checks above, which leave only shapes the library serves
             raise RuntimeError(f"the library has no routine for {n} {width}-bit fields")
         routines[n] = UNPACK(routine), param, negate
-    for done in range(0, count, CHUNK):
-        n = min(CHUNK, count - done)
-        routine, param, negate = routines[n]
-        routine(source + done // 8 * width, ctypes.byref(values, done * 8), param)
-        if negate:
-            for i in range(done, done + n):
-                values[i] = -1.0 if values[i] else 0.0
+    # ctypes objects over the caller's buffers, each holding an export of
+    # its buffer until it is freed: both are deleted on the way out.
+    keep = values = None
+    try:
+        source, keep = address_of(data, read, readonly)
+        values = (ctypes.c_double * count).from_buffer(out)
+        destination = ctypes.addressof(values)
+        # The library reads the bytes that hold the fields and writes
+        # 8 * count bytes: the two ranges must not overlap.
+        if read and source < destination + 8 * count and destination < source + read:
+            raise ValueError("out overlaps the bytes of data that hold the fields")
+        for done in range(0, count, CHUNK):
+            n = min(CHUNK, count - done)
+            routine, param, negate = routines[n]
+            routine(source + done // 8 * width, ctypes.byref(values, done * 8), param)
+            if negate:
+                for i in range(done, done + n):
+                    values[i] = -1.0 if values[i] else 0.0
+    finally:
+        del keep, values
     return out
-
 
 if __name__ == "__main__":
     # 100,000 signed 12-bit samples packed from bit 4, decoded in two calls.

@@ -1,12 +1,14 @@
 """examples/velkrona.py, imported as a module from the directory given
 (the first argument): its unpack with out=, over the kinds of buffer a
 caller passes; the arguments it refuses, with an error that names them and
-nothing written; its values against a bit reader around the chunk
-boundaries, for signed 1-bit fields alone, and at width 0 over empty data;
-a record read through read-only views of a large buffer; and what it
-allocates. The numpy cases need numpy (Debian: python3-numpy): without it
-they are skipped, and the last line says whether they ran, which
-check_python_example.cmake requires of one interpreter."""
+nothing written; that once it has raised or returned it holds none of the
+caller's buffers, which can then be resized or closed; its values against
+a bit reader around the chunk boundaries, for signed 1-bit fields alone,
+and at width 0 over empty data; a record read through read-only views of a
+large buffer; and what it allocates. The numpy cases need numpy (Debian:
+python3-numpy): without it they are skipped, and the last line says
+whether they ran, which check_python_example.cmake requires of one
+interpreter."""
 import array
 import ctypes
 import mmap
@@ -101,7 +103,24 @@ def as_bools(kind, *values):
             for argument in ("count", "width", "bit_offset") for value in values]
 
 
-refused = [  # name, arguments other than BASE's, out, error, what it names (the argument, or all it says)
+def released(buffer):
+    """A memoryview of `buffer`, released: it can no longer be read."""
+    view = memoryview(buffer)
+    view.release()
+    return view
+
+
+def closed(size):
+    """An anonymous mmap of `size` bytes, closed: it can no longer be read."""
+    mapping = mmap.mmap(-1, size)
+    mapping.close()
+    return mapping
+
+
+# name, arguments other than BASE's, out, error, and a text that the error's
+# message must contain, searched for as whole words: the argument's name, or
+# the whole message.
+refused = [
     ("count 2.0", dict(count=2.0), doubles(2), TypeError, "count"),
     ("count '2'", dict(count="2"), doubles(2), TypeError, "count"),
     ("count None", dict(count=None), doubles(2), TypeError, "count"),
@@ -124,6 +143,8 @@ refused = [  # name, arguments other than BASE's, out, error, what it names (the
     ("data every other byte of a bytearray", dict(data=memoryview(bytearray(SMALL))[::2]), doubles(2),
      TypeError, "data"),
     ("data one bit short", dict(count=11), doubles(11), ValueError, "data"),
+    ("data a released memoryview", dict(data=released(SMALL)), doubles(2), ValueError, "data"),
+    ("data a closed mmap", dict(data=closed(16)), doubles(2), ValueError, "data"),
     # Width 0 reads no byte, width 1 does.
     ("one 1-bit field, data empty", dict(data=b"", count=1, width=1), doubles(1), ValueError, "data"),
     ("out a list", {}, lambda: [SENTINEL] * 2, TypeError, "out"),
@@ -135,6 +156,8 @@ refused = [  # name, arguments other than BASE's, out, error, what it names (the
      TypeError, "out"),
     ("out every other double", {}, lambda: memoryview(doubles(4)())[::2], TypeError, "out"),
     ("out read-only doubles", {}, lambda: memoryview(doubles(2)()).toreadonly(), TypeError, "out"),
+    ("out a released memoryview", {}, lambda: released(bytearray(16)), ValueError, "out"),
+    ("out a closed mmap", {}, lambda: closed(16), ValueError, "out"),
     ("out one double short", {}, doubles(1), ValueError, "out"),
     ("out one byte short", {}, lambda: bytearray(15), ValueError, "out"),
     ("out one double short of count", SHAPE | dict(data=data), lambda: (ctypes.c_double * (count - 1))(),
@@ -183,7 +206,14 @@ else:
 
 
 def contents(out):
-    return memoryview(out).tobytes() if not isinstance(out, list) else list(out)
+    """What out holds, to see that a refused call wrote nothing; None for a
+    buffer that can't be read."""
+    if isinstance(out, list):
+        return list(out)
+    try:
+        return memoryview(out).tobytes()
+    except ValueError:  # released or closed
+        return None
 
 
 failures = []
@@ -249,6 +279,77 @@ for name, changes, make, expected in accepted:
     elif values != expected:
         failures.append(f"{name}: {values}, expected {expected}")
 
+
+# Once unpack has raised or returned, it holds no view or ctypes object of
+# the caller's buffers: the caller can resize a bytearray or close an mmap in
+# the except block, and later while the exception is kept, as
+# pytest.raises, assertRaises or a logged exception keep it, its traceback
+# holding unpack's frame. Each refusal is made twice, its buffers freed in
+# the handler and then after it; a call that returns, once, its result kept.
+def mapped(contents):
+    """An anonymous, writable mmap holding `contents`."""
+    mapping = mmap.mmap(-1, len(contents))
+    mapping[:] = contents
+    return mapping
+
+
+def freed_after(**changes):
+    """Arguments other than BASE's, and the buffers among them that the
+    caller frees after the call, each once."""
+    return changes, list({id(buffer): buffer for buffer in changes.values()}.values())
+
+
+def one_buffer(kind):
+    """data and out one buffer of kind `kind`: out covers the fields' bytes."""
+    shared = kind(SMALL)
+    return freed_after(data=shared, out=shared)
+
+
+def free(buffers):
+    """Resizes each bytearray and closes each mmap of `buffers`; the
+    BufferError's text if an export of one is still held, else None."""
+    try:
+        for buffer in buffers:
+            buffer.close() if isinstance(buffer, mmap.mmap) else buffer.extend(bytes(8))
+    except BufferError as e:
+        return str(e)
+    return None
+
+
+releases = [  # name, a function making freed_after(...), the error raised (None: the call returns)
+    ("data too short, an mmap", lambda: freed_after(data=mapped(SMALL[:2])), ValueError),
+    ("data too short, a bytearray", lambda: freed_after(data=bytearray(SMALL[:2])), ValueError),
+    ("out too small, a bytearray", lambda: freed_after(out=bytearray(8)), ValueError),
+    ("out too small, an mmap", lambda: freed_after(out=mapped(bytes(8))), ValueError),
+    ("out over data, one bytearray", lambda: one_buffer(bytearray), ValueError),
+    ("out over data, one mmap", lambda: one_buffer(mapped), ValueError),
+    ("decoded, data an mmap, out a bytearray", lambda: freed_after(data=mapped(SMALL), out=bytearray(16)),
+     None),
+]
+for name, make, error in releases:
+    for in_handler in (True, False) if error else (False,):
+        changes, buffers = make()
+        problem = None
+        try:
+            kept = unpack(**(BASE | changes))  # the result, kept as a caller keeps it
+        except Exception as e:
+            kept = e  # the exception, and with it its traceback, which holds unpack's frame
+            if type(e) is not error:
+                expected = error.__name__ if error else "no error"
+                failures.append(f"{name}: {type(e).__name__} ({e}), expected {expected}")
+                continue
+            if in_handler:
+                problem = free(buffers)
+        else:
+            if error:
+                failures.append(f"{name}: accepted")
+                continue
+        if not in_handler:
+            problem = free(buffers)
+        if problem:
+            when = "in the handler" if in_handler else "after the call, with what it gave kept"
+            failures.append(f"{name}: a buffer could not be freed {when}: {problem}")
+        del kept
 
 # Against a simple bit reader: counts around the chunk boundaries (the last
 # chunk of 1 or 8 fields, none, or 9), and 1 to 16 signed 1-bit fields
@@ -344,21 +445,27 @@ for name, view in views.items():
 if failures:
     sys.exit("\n".join(failures))
 
-# Decoding bytes or a bytearray into a given buffer allocates next to
-# nothing (neither source nor result is copied); without out= the result is
-# allocated, as tracemalloc sees. From a read-only view of 16 MiB, a record
-# costs about its own bytes, and no field (width or count 0) none.
+# What a call allocates, as tracemalloc sees it. Every call makes ctypes
+# objects of its own: 2 to 3 KiB (the callable, the parameter word, the
+# arrays over the buffers), and about 3 KiB more for each array type that
+# ctypes makes anew: it keeps them only weakly, so a garbage collection can
+# drop them between calls (with a collection before each call, up to
+# 14 KiB). So a call that copies nothing must stay under 32 KiB: decoding
+# bytes or a bytearray into out= (a copy of the source would be 150 KB), a
+# record from a read-only view of 16 MiB (of which only its 7 bytes are
+# copied) and a call that reads no field (width or count 0). Without out=
+# the result is allocated, 800 KB.
 out = (ctypes.c_double * count)()
 tracemalloc.start()
 for name, call, low, high in [
-    ("bytes into out=", lambda: decode(data, out), 0, 64 << 10),
-    ("bytearray into out=", lambda: decode(sources["bytearray"], out), 0, 64 << 10),
+    ("bytes into out=", lambda: decode(data, out), 0, 32 << 10),
+    ("bytearray into out=", lambda: decode(sources["bytearray"], out), 0, 32 << 10),
     ("bytes, no out=", lambda: decode(data, None), 8 * count, 1 << 40),
-    *[(f"a record from {name}", lambda view=view: unpack(view(), 4, 12, True, 4), 0, 4 << 10)
+    *[(f"a record from {name}", lambda view=view: unpack(view(), 4, 12, True, 4), 0, 32 << 10)
       for name, view in views.items()],
     (f"{count:,} 0-bit fields from a memoryview of 16 MiB",
-     lambda: unpack(memoryview(LARGE), count, 0, out=out), 0, 4 << 10),
-    ("no field from a memoryview of 16 MiB", lambda: unpack(memoryview(LARGE), 0, 12), 0, 4 << 10),
+     lambda: unpack(memoryview(LARGE), count, 0, out=out), 0, 32 << 10),
+    ("no field from a memoryview of 16 MiB", lambda: unpack(memoryview(LARGE), 0, 12), 0, 32 << 10),
 ]:
     tracemalloc.reset_peak()
     before = tracemalloc.get_traced_memory()[0]
