@@ -54,25 +54,76 @@ endforeach()
 
 # check_readme_python.py itself must fail, naming the block and line, on a
 # print with no stated result, on a block that prints more lines than it
-# states, and on the README with each of its stated results altered.
+# states, on a false result in each form of fence a Markdown reader shows as
+# Python (and pass on the same block with the true result, so that the
+# failure is the block's), and, once for each line of the README where a
+# print( and a "# " share a line, on the README with the text after that
+# "# " altered. It must also fail on a file with no Python block.
+set(false "print(list(unpack(b'\\xff', 1, 8)))  # [1.0]")
+set(true "print(list(unpack(b'\\xff', 1, 8)))  # [255.0]")
+set(import "from velkrona import unpack")
+# name, then the fixture with @CALL@ where the print stands
+set(fences
+  "py|```py\n${import}\n@CALL@\n```\n"
+  "python3|```python3\n${import}\n@CALL@\n```\n"
+  "Python|```Python\n${import}\n@CALL@\n```\n"
+  "tildes|~~~python\n${import}\n@CALL@\n~~~\n"
+  "four_backticks|````python\n${import}\n@CALL@\n````\n"
+  "list_item|- a list item:\n\n  ```python\n  ${import}\n  @CALL@\n  ```\n"
+  "ordered_list_item|1. a list item:\n\n   ~~~py\n   ${import}\n   @CALL@\n   ~~~\n"
+  "block_quote|> ```python\n> ${import}\n> @CALL@\n> ```\n"
+  "indented|   ```python\n   ${import}\n   @CALL@\n   ```\n")
 file(WRITE "${SCRATCH}/unstated.md" "```python\nprint(2)\n```\n")
 file(WRITE "${SCRATCH}/more_lines.md" "```python\nfor i in range(2):\n    print(i)  # 0\n```\n")
 set(guards unstated more_lines)
+set(passes "")
+foreach(entry IN LISTS fences)
+  string(REPLACE "|" ";" entry "${entry}")
+  list(GET entry 0 name)
+  list(GET entry 1 fixture)
+  string(REPLACE "@CALL@" "${false}" wrong "${fixture}")
+  string(REPLACE "@CALL@" "${true}" right "${fixture}")
+  file(WRITE "${SCRATCH}/fence_${name}.md" "${wrong}")
+  file(WRITE "${SCRATCH}/fence_${name}_true.md" "${right}")
+  list(APPEND guards "fence_${name}")
+  list(APPEND passes "fence_${name}_true")
+endforeach()
 file(READ "${README}" text)
+string(REGEX MATCHALL "print\\([^\n]*# " stated "${text}")
+list(LENGTH stated altered_lines)
 string(REGEX REPLACE "(print\\([^\n]*# )" "\\1altered " altered "${text}")
-if(NOT altered STREQUAL text)
+if(altered_lines GREATER 0)
   file(WRITE "${SCRATCH}/altered.md" "${altered}")
   list(APPEND guards altered)
 endif()
 list(GET seen 0 python)
-foreach(guard IN LISTS guards)
+foreach(guard IN LISTS guards passes)
   execute_process(COMMAND "${python}" -W error "${CMAKE_CURRENT_LIST_DIR}/check_readme_python.py" "${guard}.md"
                   WORKING_DIRECTORY "${SCRATCH}" RESULT_VARIABLE rc ERROR_VARIABLE error OUTPUT_QUIET)
-  if(rc EQUAL 0 OR NOT error MATCHES "block [0-9]+, lines? [0-9]+")
+  list(FIND passes "${guard}" passing)
+  if(NOT passing EQUAL -1)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "check_readme_python.py failed ${guard}.md, whose result is true (${rc}): ${error}")
+    endif()
+  elseif(rc EQUAL 0 OR NOT error MATCHES "block [0-9]+, lines? [0-9]+")
     message(FATAL_ERROR "check_readme_python.py passed ${guard}.md, or failed without naming the block and "
                         "line (${rc}): ${error}")
+  elseif(guard STREQUAL "altered")
+    string(REGEX MATCHALL "stated 'altered " reported "${error}")
+    list(LENGTH reported reported)
+    if(NOT reported EQUAL altered_lines)
+      message(FATAL_ERROR "check_readme_python.py reported ${reported} of the ${altered_lines} altered results "
+                          "of the README: ${error}")
+    endif()
   endif()
 endforeach()
+file(WRITE "${SCRATCH}/no_block.md" "# A README\n\n```c\nint x;\n```\n\n    print(1)  # 2\n")
+execute_process(COMMAND "${python}" -W error "${CMAKE_CURRENT_LIST_DIR}/check_readme_python.py" no_block.md
+                WORKING_DIRECTORY "${SCRATCH}" RESULT_VARIABLE rc ERROR_VARIABLE error OUTPUT_QUIET)
+if(rc EQUAL 0 OR NOT error MATCHES "no Python block")
+  message(FATAL_ERROR "check_readme_python.py passed a file with no Python block, or failed saying otherwise "
+                      "(${rc}): ${error}")
+endif()
 if(NOT with_numpy)
   string(REPLACE ";" ", " seen "${seen}")
   message(FATAL_ERROR "none of the interpreters run (${seen}) has numpy, so the numpy cases did not run: "
