@@ -6,7 +6,7 @@
 // width's count limit the routine and the generic routine. Each benchmark
 // times the decoders of one shape in turn (vb::in_turn), so the ratios
 // between them are what to read:
-//   bench/ratios.py < build/bench/long.json
+//   bench/ratios.py < build/bench/long-1.json
 #include <benchmark/benchmark.h>
 #include <emmintrin.h>
 

@@ -3,8 +3,8 @@
 table and its chart.
 
     build/release/bin/velkrona_bench --benchmark_filter='^report/' \\
-        --benchmark_format=json > build/bench/report.json
-    bench/chart.py build/bench/report.json docs/performance.svg
+        --benchmark_format=json > build/bench/report-1.json
+    bench/chart.py build/bench/report-1.json docs/performance.svg
 
 The table, written to standard output in Markdown, has one row per width at
 the width's count limit, unsigned, bit offset 0: ns per value of Velkrona's

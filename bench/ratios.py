@@ -8,9 +8,12 @@ median over them; below 1, the first is faster. First the routines made for
 one shape (kind fixed) beside the generic routine, the plain bit reader and
 the scalar path, then the generic routines (kind generic) beside the plain
 bit reader, each in ns per record and per value; then the long-array table
-(kind long) and the count-limit table (kind limit)."""
+(kind long) and the count-limit table (kind limit), with the shapes where
+the generic routine is the faster listed last, each ratio to three
+decimals."""
 import json
 import sys
+import textwrap
 
 from results import SHAPE, in_turn
 
@@ -81,7 +84,8 @@ if long_rows:
 # routine's on the same shape, both timed in turn (counter fixed/generic, the
 # median over repetitions), and the range of their ns per value (counters
 # fixed_ns and generic_ns, the fastest block of each, the smallest over
-# repetitions); then the range of the ratio over all of them.
+# repetitions); then the range of the ratio over all of them, and the shapes
+# where it is above 1.
 limit_rows = {}
 for shape, figures in in_turn(data, "limit").items():
     limit_rows.setdefault(int(SHAPE.fullmatch(shape).group(2)), {})[shape] = figures
@@ -98,9 +102,12 @@ if limit_rows:
         (lo, lo_shape), (hi, hi_shape) = ratios[0], ratios[-1]
         lines.append(f"| {w} | {n} | {lo:.2f} {lo_shape} | {hi:.2f} {hi_shape} | {span('fixed')} | {span('generic')} |")
     every.sort()
+    above = sorted(((shape, x) for x, shape in every if x > 1), key=lambda item: order(item[0]))
     sections.append(lines)
     sections.append([f"fixed/generic at the count limits, {len(every)} shapes: {every[0][0]:.2f} "
                      f"({every[0][1]}) to {every[-1][0]:.2f} ({every[-1][1]}); above 1, the generic "
-                     f"routine is faster, at {sum(1 for x, _ in every if x > 1)} of them"])
+                     f"routine is faster, at {len(above)} of them"]
+                    + textwrap.wrap(", ".join(f"{shape} {x:.3f}" for shape, x in above), 100,
+                                    initial_indent="  ", subsequent_indent="  "))
 
 print("\n\n".join("\n".join(lines) for lines in sections))

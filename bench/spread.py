@@ -7,7 +7,7 @@ ns per value (the fastest block of each run), the largest over the smallest
 of the runs; then the largest of those, with its shape, and how many lie
 within 5 %. Figures that a run lacks are left out.
 
-    bench/spread.py build/bench/run1/long.json build/bench/run2/long.json"""
+    bench/spread.py build/bench/long-1.json build/bench/long-2.json"""
 import json
 import sys
 
