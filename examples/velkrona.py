@@ -167,6 +167,7 @@ def unpack(data, count, width, signed=False, bit_offset=0, out=None):
         del keep, values
     return out
 
+
 if __name__ == "__main__":
     # 100,000 signed 12-bit samples packed from bit 4, decoded in two calls.
     samples = [i % 4096 - 2048 for i in range(100_000)]
