@@ -20,7 +20,15 @@ PYTHON = {"python", "python3", "py", "py3"}
 # An opening fence: after any container markers (block quotes' ">", list
 # items' "-", "+", "*", "1." or "1)") and indentation, three or more
 # backticks or tildes, then the info string.
-OPENING = re.compile(r"(?P<lead>(?:[ \t>]|(?:[-+*]|\d{1,9}[.)])(?=[ \t]))*)(?P<fence>`{3,}|~{3,})(?P<info>.*)")
+LEAD = r"(?:[ \t>]|(?:[-+*]|\d{1,9}[.)])(?=[ \t]))*"
+OPENING = re.compile(rf"(?P<lead>{LEAD})(?P<fence>`{{3,}}|~{{3,}})(?P<info>.*)")
+
+
+def leading_tabs_expanded(line):
+    """`line` with the tabs among its leading container markers and
+    indentation expanded to columns of 4, and the rest as it stands."""
+    lead = re.match(LEAD, line).end()
+    return line[:lead].expandtabs(4) + line[lead:]
 
 
 def python_blocks(text):
@@ -35,7 +43,7 @@ def python_blocks(text):
     found = []
     i = 0
     while i < len(lines):
-        opening = OPENING.fullmatch(lines[i].expandtabs(4))
+        opening = OPENING.fullmatch(leading_tabs_expanded(lines[i]))
         i += 1
         if not opening:
             continue
@@ -50,7 +58,7 @@ def python_blocks(text):
         closing = re.compile(rf"[ \t]*{fence[0]}{{{len(fence)},}}[ \t]*")
         first, content, closed = i + 1, [], None
         while i < len(lines):
-            line = lines[i].expandtabs(4)
+            line = leading_tabs_expanded(lines[i])
             inside = prefix.match(line)
             if not inside:  # a block quote that held the block has ended
                 break
