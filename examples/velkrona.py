@@ -14,6 +14,7 @@ script for its demonstration."""
 import ctypes
 import operator
 import sys
+import traceback
 
 # Loaded by name: the library's directory must be on the loader's path, or
 # give ctypes.CDLL the library's full path.
@@ -103,15 +104,28 @@ def unpack(data, count, width, signed=False, bit_offset=0, out=None):
     those bytes are copied. A bad argument raises TypeError or ValueError,
     naming it, before anything is written. Once it returns or raises, it
     holds no view of `data` or `out`: the caller may resize or close them."""
+    try:
+        return _unpack(data, count, width, signed, bit_offset, out)
+    except BaseException as error:
+        # The traceback holds this frame and those of the calls below it,
+        # whose variables hold data and out: a view made for this call alone
+        # (memoryview(buffer)[1:]) would keep its buffer exported as long as
+        # the exception lives. Drop them and re-raise the exception as it is.
+        del data, out
+        traceback.clear_frames(error.__traceback__)  # skips this frame, still running
+        raise
+
+
+def _unpack(data, count, width, signed, bit_offset, out):
+    """unpack's work, in a frame of its own."""
     count = whole("count", count, 0)  # 0: nothing to decode
     width = whole("width", width, 0, 57)
     bit_offset = whole("bit_offset", bit_offset, 0, 7)
     signed = flag("signed", signed)
     bits = bit_offset + count * width if count and width else 0  # none read
     read = (bits + 7) // 8  # the bytes that hold the fields
-    # The views below are released when their block ends, a raise included:
-    # a traceback that keeps this frame keeps no export of the caller's
-    # buffers, so the caller can still resize a bytearray or close an mmap.
+    # The views below are released when their block ends, a raise included,
+    # so that none outlives the checks.
     with view_of("data", data) as packed:
         if not packed.c_contiguous:
             raise TypeError("data must be contiguous")
@@ -145,8 +159,10 @@ def unpack(data, count, width, signed=False, bit_offset=0, out=None):
         if not routine:  # not after the checks above, which leave only shapes the library serves
             raise RuntimeError(f"the library has no routine for {n} {width}-bit fields")
         routines[n] = UNPACK(routine), param, negate
-    # ctypes objects over the caller's buffers, each holding an export of
-    # its buffer until it is freed: both are deleted on the way out.
+    # ctypes objects over the buffers: one over a writable data or over out
+    # holds an export of it until it is freed, so both are deleted on the
+    # way out. (bytes are pointed into, and any other read-only data is
+    # copied: neither holds an export.)
     keep = values = None
     try:
         source, keep = address_of(data, read, readonly)

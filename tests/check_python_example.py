@@ -2,7 +2,8 @@
 (the first argument): its unpack with out=, over the kinds of buffer a
 caller passes; the arguments it refuses, with an error that names them and
 nothing written; that once it has raised or returned it holds none of the
-caller's buffers, which can then be resized or closed; its values against
+caller's buffers, nor of views made for the call, so that the buffers can
+then be resized or closed; its values against
 a bit reader around the chunk boundaries, for signed 1-bit fields alone,
 and at width 0 over empty data; a record read through read-only views of a
 large buffer; and what it allocates. The numpy cases need numpy (Debian:
@@ -16,6 +17,7 @@ import random
 import re
 import sys
 import tempfile
+import traceback
 import tracemalloc
 import warnings
 
@@ -281,11 +283,13 @@ for name, changes, make, expected in accepted:
 
 
 # Once unpack has raised or returned, it holds no view or ctypes object of
-# the caller's buffers: the caller can resize a bytearray or close an mmap in
-# the except block, and later while the exception is kept, as
-# pytest.raises, assertRaises or a logged exception keep it, its traceback
-# holding unpack's frame. Each refusal is made twice, its buffers freed in
-# the handler and then after it; a call that returns, once, its result kept.
+# the caller's buffers, nor of a view made for the call alone (as in
+# unpack(memoryview(buffer)[1:], ...)): the caller can resize a bytearray or
+# close an mmap in the except block, and later while the exception is kept,
+# as pytest.raises, sys.exc_info() or a logged exception keep it, its
+# traceback holding unpack's frame and those below it. Each refusal is made
+# twice, its buffers freed in the handler and then after it; a call that
+# returns, once, its result kept.
 def mapped(contents):
     """An anonymous, writable mmap holding `contents`."""
     mapping = mmap.mmap(-1, len(contents))
@@ -293,16 +297,32 @@ def mapped(contents):
     return mapping
 
 
-def freed_after(**changes):
-    """Arguments other than BASE's, and the buffers among them that the
-    caller frees after the call, each once."""
-    return changes, list({id(buffer): buffer for buffer in changes.values()}.values())
+def freed_after(view=None, **changes):
+    """A function that makes the arguments other than BASE's, and the
+    buffers (bytearrays and mmaps) among `changes`, which the caller frees
+    after the call, each once. With `view`, the call gets view(buffer) in
+    place of each buffer: a view made for it, which nothing else holds."""
+    buffers = {id(value): value for value in changes.values() if isinstance(value, (bytearray, mmap.mmap))}
+    view = view or (lambda buffer: buffer)
+    return (lambda: {name: view(value) if id(value) in buffers else value for name, value in changes.items()},
+            list(buffers.values()))
 
 
-def one_buffer(kind):
-    """data and out one buffer of kind `kind`: out covers the fields' bytes."""
+def one_buffer(kind, view=None):
+    """data and out one buffer of kind `kind`, or two views of it: out
+    covers the fields' bytes."""
     shared = kind(SMALL)
-    return freed_after(data=shared, out=shared)
+    return freed_after(view, data=shared, out=shared)
+
+
+def from_byte_1(buffer):
+    """A view of `buffer` from its byte 1, as the README gives for fields
+    that start at bit 8 or later."""
+    return memoryview(buffer)[1:]
+
+
+def first_8_bytes(buffer):
+    return memoryview(buffer)[:8]
 
 
 def free(buffers):
@@ -325,13 +345,42 @@ releases = [  # name, a function making freed_after(...), the error raised (None
     ("out over data, one mmap", lambda: one_buffer(mapped), ValueError),
     ("decoded, data an mmap, out a bytearray", lambda: freed_after(data=mapped(SMALL), out=bytearray(16)),
      None),
+    # Views made in the call, which only unpack's frames hold.
+    ("data too short, a bytearray from byte 1", lambda: freed_after(from_byte_1, data=bytearray(SMALL[:3])),
+     ValueError),
+    ("data too short, an mmap from byte 1", lambda: freed_after(from_byte_1, data=mapped(SMALL[:3])),
+     ValueError),
+    ("data too short, 4 fields from bit 12 of 4 bytes",
+     lambda: freed_after(from_byte_1, data=bytearray(4), count=4, bit_offset=4), ValueError),
+    ("out too small, a memoryview of a bytearray", lambda: freed_after(memoryview, out=bytearray(8)),
+     ValueError),
+    ("out too small, an mmap's first 8 bytes", lambda: freed_after(first_8_bytes, out=mapped(bytes(16))),
+     ValueError),
+    ("out over data, two memoryviews of one bytearray", lambda: one_buffer(bytearray, memoryview), ValueError),
+    ("out over data, two memoryviews of one mmap", lambda: one_buffer(mapped, memoryview), ValueError),
+    ("width 58, memoryviews of two bytearrays",
+     lambda: freed_after(memoryview, data=bytearray(SMALL), out=bytearray(16), width=58), ValueError),
+    ("signed 2, memoryviews of two mmaps",
+     lambda: freed_after(memoryview, data=mapped(SMALL), out=mapped(bytes(16)), signed=2), ValueError),
+    ("decoded, data an mmap from byte 1", lambda: freed_after(from_byte_1, data=mapped(bytes(1) + SMALL)),
+     None),
 ]
+if numpy is not None:
+    as_uint8 = lambda buffer: numpy.frombuffer(buffer, numpy.uint8)
+    releases += [
+        ("data too short, numpy uint8 over a bytearray", lambda: freed_after(as_uint8, data=bytearray(2)),
+         ValueError),
+        ("out too small, numpy float64 over a bytearray", lambda: freed_after(numpy.frombuffer, out=bytearray(8)),
+         ValueError),
+        ("out too small, numpy float64 over an mmap",
+         lambda: freed_after(numpy.frombuffer, out=mapped(bytes(8))), ValueError),
+    ]
 for name, make, error in releases:
     for in_handler in (True, False) if error else (False,):
-        changes, buffers = make()
+        arguments, buffers = make()
         problem = None
         try:
-            kept = unpack(**(BASE | changes))  # the result, kept as a caller keeps it
+            kept = unpack(**(BASE | arguments()))  # the result, kept as a caller keeps it
         except Exception as e:
             kept = e  # the exception, and with it its traceback, which holds unpack's frame
             if type(e) is not error:
@@ -350,6 +399,20 @@ for name, make, error in releases:
             when = "in the handler" if in_handler else "after the call, with what it gave kept"
             failures.append(f"{name}: a buffer could not be freed {when}: {problem}")
         del kept
+
+# With its frames cleared, a refusal is still the one raised: its type, its
+# message, and a traceback that runs down to the line that raised it.
+try:
+    unpack(memoryview(bytearray(SMALL)), 2, 58)
+    failures.append("width 58: accepted")
+except ValueError as e:
+    message = traceback.format_exception_only(e)
+    last = traceback.extract_tb(e.__traceback__)[-1]
+    if message != ["ValueError: width must be 0 to 57, not 58\n"]:
+        failures.append(f"width 58: the exception reads {message}")
+    if last.name != "whole" or not last.line.startswith('raise ValueError(f"{name} must be {limits}'):
+        failures.append(f"width 58: the traceback ends at {last.name}, line {last.lineno}: {last.line}")
+
 
 # Against a simple bit reader: counts around the chunk boundaries (the last
 # chunk of 1 or 8 fields, none, or 9), and 1 to 16 signed 1-bit fields
