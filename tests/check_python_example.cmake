@@ -1,14 +1,15 @@
 # Runs examples/velkrona.py against the built library found through the
 # loader's path: as a script (its demonstration), then
 # check_python_example.py on its unpack (with out=, and the arguments it must
-# refuse), then each ```python block of the README as it stands, with the
-# examples directory on sys.path, through check_readme_python.py, which
-# requires each print to print the result stated beside it. Warnings are
-# errors throughout.
+# refuse), then each Python block of the README as it stands (each fenced
+# block a Markdown reader shows as Python), with the examples directory on
+# sys.path, through check_readme_python.py, which requires each print to
+# print the result stated beside it. Warnings are errors throughout.
 #   -DEXAMPLES=<examples dir> -DREADME=<README.md> -DPYTHONS=<python3>[|<python3>...]
 #   -DLIBRARY_DIR=<dir> -DSCRATCH=<dir>
 # under each interpreter given. At least one of them must have numpy, so that
-# the checks' numpy cases run.
+# the checks' numpy cases run, and one markdown-it-py, which reads the
+# Markdown for all of them.
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}")
 
@@ -19,10 +20,14 @@ if(DEFINED ENV{PYTHONPATH} AND NOT "$ENV{PYTHONPATH}" STREQUAL "")
 else()
   set(ENV{PYTHONPATH} "${EXAMPLES}")
 endif()
-# Each interpreter once, however many names lead to it.
+# Each interpreter once, however many names lead to it; the first that has
+# markdown-it-py reads the Markdown.
 string(REPLACE "|" ";" pythons "${PYTHONS}")
+# Each is run by the name given: a virtual environment's python3 is a link
+# whose target does not see the environment's packages.
 set(seen "")
-set(with_numpy "")
+set(interpreters "")
+set(parser "")
 foreach(python IN LISTS pythons)
   file(REAL_PATH "${python}" real)
   list(FIND seen "${real}" at)
@@ -30,6 +35,23 @@ foreach(python IN LISTS pythons)
     continue()
   endif()
   list(APPEND seen "${real}")
+  list(APPEND interpreters "${python}")
+  execute_process(COMMAND "${python}" -c "import markdown_it" RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+  if(rc EQUAL 0 AND NOT parser)
+    set(parser "${python}")
+  endif()
+endforeach()
+# Fails the test for want of a package that none of the interpreters has.
+function(none_has package debian why)
+  string(REPLACE ";" ", " names "${seen}")
+  message(FATAL_ERROR "none of the interpreters run (${names}) has ${package}, ${why}: "
+                      "install it (Debian: ${debian}, as tools/prerequisites does)")
+endfunction()
+if(NOT parser)
+  none_has(markdown-it-py python3-markdown-it "which reads the README")
+endif()
+set(with_numpy "")
+foreach(python IN LISTS interpreters)
   execute_process(COMMAND "${python}" -W error "${EXAMPLES}/velkrona.py" WORKING_DIRECTORY "${SCRATCH}"
                   RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
@@ -45,7 +67,8 @@ foreach(python IN LISTS pythons)
   if(output MATCHES "numpy cases run\n$")
     list(APPEND with_numpy "${python}")
   endif()
-  execute_process(COMMAND "${python}" -W error "${CMAKE_CURRENT_LIST_DIR}/check_readme_python.py" "${README}"
+  execute_process(COMMAND "${python}" -W error "${CMAKE_CURRENT_LIST_DIR}/check_readme_python.py"
+                          --parser "${parser}" "${README}"
                   WORKING_DIRECTORY "${SCRATCH}" RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "the README's Python blocks failed under ${python} (${rc})")
@@ -55,13 +78,17 @@ endforeach()
 # check_readme_python.py itself must fail, naming the block and line, on a
 # print with no stated result, on a block that prints more lines than it
 # states, on a false result in each form of fence a Markdown reader shows as
-# Python (and pass on the same block with the true result, so that the
-# failure is the block's), and, once for each line of the README where a
-# print( and a "# " share a line, on the README with the text after that
-# "# " altered. It must also fail on a file with no Python block.
+# Python, also after a fence that a reader ends early or shows as text (and
+# pass on the same block with the true result, so that the failure is the
+# block's), on a Python block that is never closed, and, once for each line
+# of the README where a print( and a "# " share a line, on the README with
+# the text after that "# " altered. It must also fail on a file with no
+# Python block, and, run where markdown-it-py can't be imported and given no
+# interpreter that has it, on any file, naming the package.
 set(false "print(list(unpack(b'\\xff', 1, 8)))  # [1.0]")
 set(true "print(list(unpack(b'\\xff', 1, 8)))  # [255.0]")
 set(import "from velkrona import unpack")
+set(first "```python\nprint(1 + 1)  # 2\n```\n\n")
 # name, then the fixture with @CALL@ where the print stands
 set(fences
   "py|```py\n${import}\n@CALL@\n```\n"
@@ -72,10 +99,18 @@ set(fences
   "list_item|- a list item:\n\n  ```python\n  ${import}\n  @CALL@\n  ```\n"
   "ordered_list_item|1. a list item:\n\n   ~~~py\n   ${import}\n   @CALL@\n   ~~~\n"
   "block_quote|> ```python\n> ${import}\n> @CALL@\n> ```\n"
-  "indented|   ```python\n   ${import}\n   @CALL@\n   ```\n")
+  "indented|   ```python\n   ${import}\n   @CALL@\n   ```\n"
+  # After a true block, a list item's unclosed fence, which ends with the
+  # item, and a fence in an HTML comment or in indented code, which is text.
+  "after_unclosed_in_list_item|${first}1. Build:\n\n   ```sh\n   make\n2. Then run it.\n```python\n${import}\n@CALL@\n```\n"
+  "after_html_comment|${first}<!--\n```\n-->\n```python\n${import}\n@CALL@\n```\n"
+  "after_indented_code|${first}A paragraph.\n\n    ```\n\n```python\n${import}\n@CALL@\n```\n")
 file(WRITE "${SCRATCH}/unstated.md" "```python\nprint(2)\n```\n")
 file(WRITE "${SCRATCH}/more_lines.md" "```python\nfor i in range(2):\n    print(i)  # 0\n```\n")
-set(guards unstated more_lines)
+# A Python block that its list item ends before any closing fence.
+file(WRITE "${SCRATCH}/unclosed_in_list_item.md"
+     "1. Run:\n\n   ```python\n   ${import}\n   ${false}\n2. Done.\n\n```\nprint(1)  # 1\n```\n")
+set(guards unstated more_lines unclosed_in_list_item)
 set(passes "")
 foreach(entry IN LISTS fences)
   string(REPLACE "|" ";" entry "${entry}")
@@ -100,9 +135,10 @@ if(altered_lines GREATER 0)
   file(WRITE "${SCRATCH}/altered.md" "${altered}")
   list(APPEND guards altered)
 endif()
-list(GET seen 0 python)
+list(GET interpreters 0 python)
 foreach(guard IN LISTS guards passes)
-  execute_process(COMMAND "${python}" -W error "${CMAKE_CURRENT_LIST_DIR}/check_readme_python.py" "${guard}.md"
+  execute_process(COMMAND "${python}" -W error "${CMAKE_CURRENT_LIST_DIR}/check_readme_python.py"
+                          --parser "${parser}" "${guard}.md"
                   WORKING_DIRECTORY "${SCRATCH}" RESULT_VARIABLE rc ERROR_VARIABLE error OUTPUT_QUIET)
   list(FIND passes "${guard}" passing)
   if(NOT passing EQUAL -1)
@@ -122,14 +158,21 @@ foreach(guard IN LISTS guards passes)
   endif()
 endforeach()
 file(WRITE "${SCRATCH}/no_block.md" "# A README\n\n```c\nint x;\n```\n\n    print(1)  # 2\n")
-execute_process(COMMAND "${python}" -W error "${CMAKE_CURRENT_LIST_DIR}/check_readme_python.py" no_block.md
+execute_process(COMMAND "${python}" -W error "${CMAKE_CURRENT_LIST_DIR}/check_readme_python.py"
+                        --parser "${parser}" no_block.md
                 WORKING_DIRECTORY "${SCRATCH}" RESULT_VARIABLE rc ERROR_VARIABLE error OUTPUT_QUIET)
 if(rc EQUAL 0 OR NOT error MATCHES "no Python block")
   message(FATAL_ERROR "check_readme_python.py passed a file with no Python block, or failed saying otherwise "
                       "(${rc}): ${error}")
 endif()
+# -I -S: no site-packages, where markdown-it-py would be.
+execute_process(COMMAND "${python}" -I -S -W error "${CMAKE_CURRENT_LIST_DIR}/check_readme_python.py"
+                        fence_py_true.md
+                WORKING_DIRECTORY "${SCRATCH}" RESULT_VARIABLE rc ERROR_VARIABLE error OUTPUT_QUIET)
+if(rc EQUAL 0 OR NOT error MATCHES "python3-markdown-it")
+  message(FATAL_ERROR "check_readme_python.py, with no Markdown parser to use, passed, or failed without "
+                      "naming the package (${rc}): ${error}")
+endif()
 if(NOT with_numpy)
-  string(REPLACE ";" ", " seen "${seen}")
-  message(FATAL_ERROR "none of the interpreters run (${seen}) has numpy, so the numpy cases did not run: "
-                      "install it (Debian: python3-numpy, as tools/prerequisites does)")
+  none_has(numpy python3-numpy "so the numpy cases did not run")
 endif()

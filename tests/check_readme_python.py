@@ -1,90 +1,97 @@
-"""Runs each Python block of a Markdown file (the first argument) with
-warnings as errors, and compares what it prints, line by line, with what
-the block says it prints: each print(...) prints one line, stated in a
-comment at the end of the call's last line, `print(x)  # <what it prints>`.
-A Python block is any fenced code block that a Markdown reader shows as
-Python: fenced with backticks or tildes, its info string's first word
-python, python3, py or py3 (in any case), at any indentation, in a list
-item or a block quote. Fails, naming the block and its line in the file, on
-a block that fails, has no closing fence, has a print with no stated
-result, prints a line other than stated, or prints more or fewer lines
-than stated; and fails when the file has no Python block at all."""
+"""Runs each Python block of a Markdown file with warnings as errors, and
+compares what it prints, line by line, with what the block says it prints:
+each print(...) prints one line, stated in a comment at the end of the
+call's last line, `print(x)  # <what it prints>`.
+
+The file is read as a CommonMark reader reads it, by markdown-it-py, and a
+Python block is a fenced code block whose info string's first word is
+python, python3, py or py3 (in any case): fenced with three or more
+backticks or tildes, at the top level, in a list item or in a block quote.
+A fence that a reader shows as text (in an indented code block, in an HTML
+block such as a comment) is text here too, and a fence that is not closed
+ends where its list item or block quote ends.
+
+Fails, naming the block and its line in the file, on a block that fails,
+has no closing fence, has a print with no stated result, prints a line
+other than stated, or prints more or fewer lines than stated; and fails
+when the file has no Python block at all.
+
+    check_readme_python.py [--parser PYTHON] FILE
+
+The blocks run under the interpreter that runs this script. Where that one
+lacks markdown-it-py (Debian: python3-markdown-it), PYTHON, an interpreter
+that has it, reads the file (this script, run there as
+`check_readme_python.py --blocks FILE`, prints the blocks as JSON). Without
+the package in either, the check fails and names it."""
+import argparse
 import ast
 import io
-import re
+import json
+import os
 import subprocess
 import sys
 import tokenize
 
 PYTHON = {"python", "python3", "py", "py3"}
-# An opening fence: after any container markers (block quotes' ">", list
-# items' "-", "+", "*", "1." or "1)") and indentation, three or more
-# backticks or tildes, then the info string.
-LEAD = r"(?:[ \t>]|(?:[-+*]|\d{1,9}[.)])(?=[ \t]))*"
-OPENING = re.compile(rf"(?P<lead>{LEAD})(?P<fence>`{{3,}}|~{{3,}})(?P<info>.*)")
-
-
-def leading_tabs_expanded(line):
-    """`line` with the tabs among its leading container markers and
-    indentation expanded to columns of 4, and the rest as it stands."""
-    lead = re.match(LEAD, line).end()
-    return line[:lead].expandtabs(4) + line[lead:]
+PACKAGE = "markdown-it-py (Debian: python3-markdown-it)"
 
 
 def python_blocks(text):
-    """(number of the first content line, the content, the line of the
-    closing fence or None) of each Python block of `text`. A content line
-    loses what stands before the opening fence on its own line: the block
-    quotes' markers, and as many columns of indentation as the list markers
-    and spaces there take. The block ends at a closing fence of the same
-    character, at least as long, or where a block quote holding it ends, or
-    at the end of the text."""
-    lines = text.split("\n")
+    """(number of the first content line, the content, whether a closing
+    fence ends it) of each Python block of `text`, or None where this
+    interpreter has no markdown-it-py."""
+    try:
+        from markdown_it import MarkdownIt
+        from markdown_it.common.utils import unescapeAll
+    except ImportError:
+        return None
     found = []
-    i = 0
-    while i < len(lines):
-        opening = OPENING.fullmatch(leading_tabs_expanded(lines[i]))
-        i += 1
-        if not opening:
-            continue
-        fence, info = opening["fence"], opening["info"]
-        if fence[0] == "`" and "`" in info:  # inline code, not a fence
-            continue
-        # What each content line must start with: the block quotes' markers,
-        # where the opening line has them, and spaces, all of them optional
-        # but the markers.
-        lead = re.sub(r"[^>]", " ", opening["lead"])
-        prefix = re.compile("".join(">" if c == ">" else " ?" for c in lead))
-        closing = re.compile(rf"[ \t]*{fence[0]}{{{len(fence)},}}[ \t]*")
-        first, content, closed = i + 1, [], None
-        while i < len(lines):
-            line = leading_tabs_expanded(lines[i])
-            inside = prefix.match(line)
-            if not inside:  # a block quote that held the block has ended
-                break
-            i += 1
-            rest = line[inside.end():]
-            if closing.fullmatch(rest):
-                closed = i
-                break
-            content.append(rest)
-        words = info.split()
+    for token in MarkdownIt("commonmark").parse(text):
+        words = unescapeAll(token.info).split() if token.type == "fence" else []
         if words and words[0].lower() in PYTHON:
-            found.append((first, "\n".join(content) + "\n" if content else "", closed))
+            # Every content line ends in a newline, the file's last too.
+            content = token.content + ("\n" if token.content and not token.content.endswith("\n") else "")
+            # map: the opening fence's line and the line after the block,
+            # from 0. A closing fence is one line more than the content.
+            opening, after = token.map
+            closed = after - opening - 1 > content.count("\n")
+            found.append((opening + 2, content, closed))
     return found
 
 
-path = sys.argv[1]
+def blocks_read_by(parser, path):
+    """The Python blocks of the file at `path`, as `parser`, another
+    interpreter, reads them with this script."""
+    run = subprocess.run([parser, "-W", "error", os.path.abspath(__file__), "--blocks", path],
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if run.returncode != 0:
+        sys.exit(f"{path}: {parser} could not read it: {run.stderr.strip()}")
+    return [tuple(block) for block in json.loads(run.stdout)]
+
+
+arguments = argparse.ArgumentParser(description="Runs the Python blocks of a Markdown file.")
+arguments.add_argument("--parser", metavar="PYTHON", help=f"an interpreter that has {PACKAGE}")
+arguments.add_argument("--blocks", action="store_true", help="only print the Python blocks, as JSON")
+arguments.add_argument("path", metavar="FILE")
+arguments = arguments.parse_args()
+path = arguments.path
 with open(path, encoding="utf-8") as file:
     text = file.read()
-failures = []
 blocks = python_blocks(text)
+if blocks is None and arguments.parser and not arguments.blocks:
+    blocks = blocks_read_by(arguments.parser, path)
+if blocks is None:
+    sys.exit(f"{path}: not checked: reading Markdown needs {PACKAGE}, which {sys.executable} lacks")
+if arguments.blocks:
+    print(json.dumps(blocks))
+    sys.exit()
+failures = []
 if not blocks:
     failures.append(f"{path}: no Python block (a fenced block of python, python3, py or py3)")
 for number, (first, content, closed) in enumerate(blocks, 1):
     name = f"{path}'s Python block {number}"
     last = first + content.count("\n") - 1
-    if closed is None:
+    if not closed:
         failures.append(f"{name}, line {first}: no closing fence")
         continue
     # Padded to start at its line of the file, so that every line number
