@@ -103,7 +103,9 @@ def unpack(data, count, width, signed=False, bit_offset=0, out=None):
     bytes that hold the fields. Of a read-only `data` other than bytes, only
     those bytes are copied. A bad argument raises TypeError or ValueError,
     naming it, before anything is written. Once it returns or raises, it
-    holds no view of `data` or `out`: the caller may resize or close them."""
+    holds neither `data` nor `out` nor any view of them, its exception's
+    traceback included: the caller may resize or close the buffers under
+    them, a view made just for the call (memoryview(buffer)[1:]) too."""
     try:
         return _unpack(data, count, width, signed, bit_offset, out)
     except BaseException as error:
