@@ -9,7 +9,7 @@ python, python3, py or py3 (in any case): fenced with three or more
 backticks or tildes, at the top level, in a list item or in a block quote.
 A fence that a reader shows as text (in an indented code block, in an HTML
 block such as a comment) is text here too, and a fence that is not closed
-ends where its list item or block quote ends.
+ends where its list item or block quote ends, or with the file.
 
 Fails, naming the block and its line in the file, on a block that fails,
 has no closing fence, has a print with no stated result, prints a line
