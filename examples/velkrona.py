@@ -107,83 +107,80 @@ def unpack(data, count, width, signed=False, bit_offset=0, out=None):
     traceback included: the caller may resize or close the buffers under
     them, a view made just for the call (memoryview(buffer)[1:]) too."""
     try:
-        return _unpack(data, count, width, signed, bit_offset, out)
+        count = whole("count", count, 0)  # 0: nothing to decode
+        width = whole("width", width, 0, 57)
+        bit_offset = whole("bit_offset", bit_offset, 0, 7)
+        signed = flag("signed", signed)
+        bits = bit_offset + count * width if count and width else 0  # none read
+        read = (bits + 7) // 8  # the bytes that hold the fields
+        # The views below are released when their block ends, a raise
+        # included, so that none outlives the checks.
+        with view_of("data", data) as packed:
+            if not packed.c_contiguous:
+                raise TypeError("data must be contiguous")
+            if packed.nbytes * 8 < bits:
+                raise ValueError(f"data holds fewer than the {bits} bits of bit_offset + count * width")
+            readonly = packed.readonly
+        if out is None:
+            out = (ctypes.c_double * count)()
+        with view_of("out", out) as items:
+            if items.format not in DOUBLES and items.format != "B":  # "B": bytes, as in a bytearray
+                raise TypeError(f"out must hold doubles, not items of format {items.format!r}")
+            if items.readonly or not items.c_contiguous:
+                raise TypeError("out must be writable and contiguous")
+            if items.nbytes < 8 * count:
+                raise ValueError(f"out is too small: {items.nbytes} bytes for count={count} doubles")
+        # Every lookup before the first call, so that none fails with out half
+        # written: one for the full chunks and one for the last.
+        #
+        # The library has no routine for 1 to 8 signed 1-bit fields, whether
+        # they are the whole count or the last chunk after full ones (as at
+        # 65,529, 65,536 or 131,057 values). Such a chunk is decoded
+        # unsigned, and each set bit made -1, the value of a signed 1-bit
+        # field whose bit is set. This one rule serves both cases and leaves
+        # the chunks as they are, all of CHUNK values but the last; moving
+        # the chunk boundaries instead would take a third lookup and still not
+        # serve a count of 1 to 8.
+        routines = {}
+        for n in {min(count, CHUNK), count % CHUNK} - {0}:
+            negate = signed and width == 1 and n <= 8
+            param = ctypes.c_uint64(0)  # always a writable word
+            routine = library.find_unpack(n, width, int(signed and not negate), bit_offset,
+                                          ctypes.byref(param))
+            if not routine:  # not after the checks above, which leave only shapes the library serves
+                raise RuntimeError(f"the library has no routine for {n} {width}-bit fields")
+            routines[n] = UNPACK(routine), param, negate
+        # ctypes objects over the buffers: one over a writable data or over out
+        # holds an export of it until it is freed, so both are deleted on the
+        # way out. (bytes are pointed into, and any other read-only data is
+        # copied: neither holds an export.)
+        keep = values = None
+        try:
+            source, keep = address_of(data, read, readonly)
+            values = (ctypes.c_double * count).from_buffer(out)
+            destination = ctypes.addressof(values)
+            # The library reads the bytes that hold the fields and writes
+            # 8 * count bytes: the two ranges must not overlap.
+            if read and source < destination + 8 * count and destination < source + read:
+                raise ValueError("out overlaps the bytes of data that hold the fields")
+            for done in range(0, count, CHUNK):
+                n = min(CHUNK, count - done)
+                routine, param, negate = routines[n]
+                routine(source + done // 8 * width, ctypes.byref(values, done * 8), param)
+                if negate:
+                    for i in range(done, done + n):
+                        values[i] = -1.0 if values[i] else 0.0
+        finally:
+            del keep, values
+        return out
     except BaseException as error:
-        # The traceback holds this frame and those of the calls below it,
+        # The traceback holds this frame and those of the helpers it called,
         # whose variables hold data and out: a view made for this call alone
         # (memoryview(buffer)[1:]) would keep its buffer exported as long as
         # the exception lives. Drop them and re-raise the exception as it is.
         del data, out
-        traceback.clear_frames(error.__traceback__)  # skips this frame, still running
+        traceback.clear_frames(error.__traceback__)  # all but this frame, still running
         raise
-
-
-def _unpack(data, count, width, signed, bit_offset, out):
-    """unpack's work, in a frame of its own."""
-    count = whole("count", count, 0)  # 0: nothing to decode
-    width = whole("width", width, 0, 57)
-    bit_offset = whole("bit_offset", bit_offset, 0, 7)
-    signed = flag("signed", signed)
-    bits = bit_offset + count * width if count and width else 0  # none read
-    read = (bits + 7) // 8  # the bytes that hold the fields
-    # The views below are released when their block ends, a raise included,
-    # so that none outlives the checks.
-    with view_of("data", data) as packed:
-        if not packed.c_contiguous:
-            raise TypeError("data must be contiguous")
-        if packed.nbytes * 8 < bits:
-            raise ValueError(f"data holds fewer than the {bits} bits of bit_offset + count * width")
-        readonly = packed.readonly
-    if out is None:
-        out = (ctypes.c_double * count)()
-    with view_of("out", out) as items:
-        if items.format not in DOUBLES and items.format != "B":  # "B": bytes, as in a bytearray
-            raise TypeError(f"out must hold doubles, not items of format {items.format!r}")
-        if items.readonly or not items.c_contiguous:
-            raise TypeError("out must be writable and contiguous")
-        if items.nbytes < 8 * count:
-            raise ValueError(f"out is too small: {items.nbytes} bytes for count={count} doubles")
-    # Every lookup before the first call, so that none fails with out half
-    # written: one for the full chunks and one for the last.
-    #
-    # The library has no routine for 1 to 8 signed 1-bit fields, whether
-    # they are the whole count or the last chunk after full ones (as at
-    # 65,529, 65,536 or 131,057 values). Such a chunk is decoded unsigned,
-    # and each set bit made -1, the value of a signed 1-bit field whose bit
-    # is set. This one rule serves both cases and leaves the chunks as they
-    # are, all of CHUNK values but the last; moving the chunk boundaries
-    # instead would take a third lookup and still not serve a count of 1 to 8.
-    routines = {}
-    for n in {min(count, CHUNK), count % CHUNK} - {0}:
-        negate = signed and width == 1 and n <= 8
-        param = ctypes.c_uint64(0)  # always a writable word
-        routine = library.find_unpack(n, width, int(signed and not negate), bit_offset, ctypes.byref(param))
-        if not routine:  # not after the checks above, which leave only shapes the library serves
-            raise RuntimeError(f"the library has no routine for {n} {width}-bit fields")
-        routines[n] = UNPACK(routine), param, negate
-    # ctypes objects over the buffers: one over a writable data or over out
-    # holds an export of it until it is freed, so both are deleted on the
-    # way out. (bytes are pointed into, and any other read-only data is
-    # copied: neither holds an export.)
-    keep = values = None
-    try:
-        source, keep = address_of(data, read, readonly)
-        values = (ctypes.c_double * count).from_buffer(out)
-        destination = ctypes.addressof(values)
-        # The library reads the bytes that hold the fields and writes
-        # 8 * count bytes: the two ranges must not overlap.
-        if read and source < destination + 8 * count and destination < source + read:
-            raise ValueError("out overlaps the bytes of data that hold the fields")
-        for done in range(0, count, CHUNK):
-            n = min(CHUNK, count - done)
-            routine, param, negate = routines[n]
-            routine(source + done // 8 * width, ctypes.byref(values, done * 8), param)
-            if negate:
-                for i in range(done, done + n):
-                    values[i] = -1.0 if values[i] else 0.0
-    finally:
-        del keep, values
-    return out
 
 
 if __name__ == "__main__":

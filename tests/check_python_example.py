@@ -302,9 +302,11 @@ def freed_after(view=None, **changes):
     buffers (bytearrays and mmaps) among `changes`, which the caller frees
     after the call, each once. With `view`, the call gets view(buffer) in
     place of each buffer: a view made for it, which nothing else holds."""
-    buffers = {id(value): value for value in changes.values() if isinstance(value, (bytearray, mmap.mmap))}
+    buffers = {id(value): value for value in changes.values()
+               if isinstance(value, (bytearray, mmap.mmap))}
     view = view or (lambda buffer: buffer)
-    return (lambda: {name: view(value) if id(value) in buffers else value for name, value in changes.items()},
+    return (lambda: {name: view(value) if id(value) in buffers else value
+                     for name, value in changes.items()},
             list(buffers.values()))
 
 
@@ -346,8 +348,8 @@ releases = [  # name, a function making freed_after(...), the error raised (None
     ("decoded, data an mmap, out a bytearray", lambda: freed_after(data=mapped(SMALL), out=bytearray(16)),
      None),
     # Views made in the call, which only unpack's frames hold.
-    ("data too short, a bytearray from byte 1", lambda: freed_after(from_byte_1, data=bytearray(SMALL[:3])),
-     ValueError),
+    ("data too short, a bytearray from byte 1",
+     lambda: freed_after(from_byte_1, data=bytearray(SMALL[:3])), ValueError),
     ("data too short, an mmap from byte 1", lambda: freed_after(from_byte_1, data=mapped(SMALL[:3])),
      ValueError),
     ("data too short, 4 fields from bit 12 of 4 bytes",
@@ -356,7 +358,8 @@ releases = [  # name, a function making freed_after(...), the error raised (None
      ValueError),
     ("out too small, an mmap's first 8 bytes", lambda: freed_after(first_8_bytes, out=mapped(bytes(16))),
      ValueError),
-    ("out over data, two memoryviews of one bytearray", lambda: one_buffer(bytearray, memoryview), ValueError),
+    ("out over data, two memoryviews of one bytearray", lambda: one_buffer(bytearray, memoryview),
+     ValueError),
     ("out over data, two memoryviews of one mmap", lambda: one_buffer(mapped, memoryview), ValueError),
     ("width 58, memoryviews of two bytearrays",
      lambda: freed_after(memoryview, data=bytearray(SMALL), out=bytearray(16), width=58), ValueError),
@@ -370,8 +373,8 @@ if numpy is not None:
     releases += [
         ("data too short, numpy uint8 over a bytearray", lambda: freed_after(as_uint8, data=bytearray(2)),
          ValueError),
-        ("out too small, numpy float64 over a bytearray", lambda: freed_after(numpy.frombuffer, out=bytearray(8)),
-         ValueError),
+        ("out too small, numpy float64 over a bytearray",
+         lambda: freed_after(numpy.frombuffer, out=bytearray(8)), ValueError),
         ("out too small, numpy float64 over an mmap",
          lambda: freed_after(numpy.frombuffer, out=mapped(bytes(8))), ValueError),
     ]
@@ -401,17 +404,21 @@ for name, make, error in releases:
         del kept
 
 # With its frames cleared, a refusal is still the one raised: its type, its
-# message, and a traceback that runs down to the line that raised it.
+# message, and a traceback of unpack's frame and of the helper's that raised
+# it, at the lines they were on.
+CHECK_WIDTH = 'width = whole("width", width, 0, 57)'
+RAISE_RANGE = 'raise ValueError(f"{name} must be {limits}, not {value}")'
 try:
     unpack(memoryview(bytearray(SMALL)), 2, 58)
     failures.append("width 58: accepted")
 except ValueError as e:
     message = traceback.format_exception_only(e)
-    last = traceback.extract_tb(e.__traceback__)[-1]
+    frames = traceback.extract_tb(e.__traceback__)[1:]  # below this module's
     if message != ["ValueError: width must be 0 to 57, not 58\n"]:
         failures.append(f"width 58: the exception reads {message}")
-    if last.name != "whole" or not last.line.startswith('raise ValueError(f"{name} must be {limits}'):
-        failures.append(f"width 58: the traceback ends at {last.name}, line {last.lineno}: {last.line}")
+    if ([frame.name for frame in frames] != ["unpack", "whole"] or frames[0].line != CHECK_WIDTH
+            or frames[1].line != RAISE_RANGE):
+        failures.append(f"width 58: the traceback holds {[(f.name, f.line) for f in frames]}")
 
 
 # Against a simple bit reader: counts around the chunk boundaries (the last
