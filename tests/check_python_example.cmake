@@ -10,6 +10,9 @@
 # under each interpreter given. At least one of them must have numpy, so that
 # the checks' numpy cases run, and one markdown-it-py, which reads the
 # Markdown for all of them.
+# The policies of the project's CMake version, so that a quoted argument of
+# if() is a string, never the name of a variable.
+cmake_policy(VERSION 3.25)
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}")
 
@@ -89,6 +92,7 @@ set(false "print(list(unpack(b'\\xff', 1, 8)))  # [1.0]")
 set(true "print(list(unpack(b'\\xff', 1, 8)))  # [255.0]")
 set(import "from velkrona import unpack")
 set(first "```python\nprint(1 + 1)  # 2\n```\n\n")
+string(ASCII 239 187 191 byte_order_mark)  # U+FEFF in UTF-8, which a reader passes over
 # name, then the fixture with @CALL@ where the print stands
 set(fences
   "py|```py\n${import}\n@CALL@\n```\n"
@@ -100,6 +104,7 @@ set(fences
   "ordered_list_item|1. a list item:\n\n   ~~~py\n   ${import}\n   @CALL@\n   ~~~\n"
   "block_quote|> ```python\n> ${import}\n> @CALL@\n> ```\n"
   "indented|   ```python\n   ${import}\n   @CALL@\n   ```\n"
+  "byte_order_mark|${byte_order_mark}```python\n${import}\n@CALL@\n```\n"
   # After a true block, a list item's unclosed fence, which ends with the
   # item, and a fence in an HTML comment or in indented code, which is text.
   "after_unclosed_in_list_item|${first}1. Build:\n\n   ```sh\n   make\n2. Then run it.\n```python\n${import}\n@CALL@\n```\n"

@@ -62,11 +62,19 @@ def python_blocks(text):
 def blocks_read_by(parser, path):
     """The Python blocks of the file at `path`, as `parser`, another
     interpreter, reads them with this script."""
-    run = subprocess.run([parser, "-W", "error", os.path.abspath(__file__), "--blocks", path],
-                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        run = subprocess.run([parser, "-W", "error", os.path.abspath(__file__), "--blocks", path],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    except OSError as e:
+        sys.exit(f"{path}: not checked: --parser {parser} cannot be run ({e.strerror}); it must be a "
+                 f"python3 that has {PACKAGE}")
     if run.returncode != 0:
         sys.exit(f"{path}: {parser} could not read it: {run.stderr.strip()}")
-    return [tuple(block) for block in json.loads(run.stdout)]
+    try:
+        return [tuple(block) for block in json.loads(run.stdout)]
+    except ValueError:
+        sys.exit(f"{path}: not checked: --parser {parser} printed no blocks; it must be a python3 that has "
+                 f"{PACKAGE}")
 
 
 arguments = argparse.ArgumentParser(description="Runs the Python blocks of a Markdown file.")
@@ -75,8 +83,12 @@ arguments.add_argument("--blocks", action="store_true", help="only print the Pyt
 arguments.add_argument("path", metavar="FILE")
 arguments = arguments.parse_args()
 path = arguments.path
-with open(path, encoding="utf-8") as file:
-    text = file.read()
+# As a reader does, a byte order mark before the text is passed over.
+try:
+    with open(path, encoding="utf-8-sig") as file:
+        text = file.read()
+except (OSError, UnicodeDecodeError) as e:
+    sys.exit(f"{path}: cannot be read: {e}")
 blocks = python_blocks(text)
 if blocks is None and arguments.parser and not arguments.blocks:
     blocks = blocks_read_by(arguments.parser, path)
@@ -92,7 +104,7 @@ for number, (first, content, closed) in enumerate(blocks, 1):
     name = f"{path}'s Python block {number}"
     last = first + content.count("\n") - 1
     if not closed:
-        failures.append(f"{name}, line {first}: no closing fence")
+        failures.append(f"{name}, line {first - 1}: no closing fence")  # the opening fence's line
         continue
     # Padded to start at its line of the file, so that every line number
     # (a traceback's too) is the file's.
