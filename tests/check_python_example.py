@@ -378,10 +378,30 @@ if numpy is not None:
         ("out too small, numpy float64 over an mmap",
          lambda: freed_after(numpy.frombuffer, out=mapped(bytes(8))), ValueError),
     ]
-for name, make, error in releases:
+
+
+# An error raised inside one of unpack's helpers, whose frame holds data and
+# what it made of it: address_of, then a MemoryError, as a copy that finds
+# no memory would raise.
+real_address_of = velkrona.address_of
+
+
+def failing_address_of(data, size, readonly):
+    made = real_address_of(data, size, readonly)  # noqa: F841  (held by this frame)
+    raise MemoryError("no memory left")
+
+
+releases += [  # with the helper unpack calls in place of address_of
+    ("MemoryError in a helper, data a memoryview of a bytearray",
+     lambda: freed_after(memoryview, data=bytearray(SMALL)), MemoryError, failing_address_of),
+    ("MemoryError in a helper, data an mmap from byte 1",
+     lambda: freed_after(from_byte_1, data=mapped(bytes(1) + SMALL)), MemoryError, failing_address_of),
+]
+for name, make, error, *helper in releases:
     for in_handler in (True, False) if error else (False,):
         arguments, buffers = make()
         problem = None
+        velkrona.address_of = helper[0] if helper else real_address_of
         try:
             kept = unpack(**(BASE | arguments()))  # the result, kept as a caller keeps it
         except Exception as e:
@@ -402,6 +422,7 @@ for name, make, error in releases:
             when = "in the handler" if in_handler else "after the call, with what it gave kept"
             failures.append(f"{name}: a buffer could not be freed {when}: {problem}")
         del kept
+velkrona.address_of = real_address_of
 
 # With its frames cleared, a refusal is still the one raised: its type, its
 # message, and a traceback of unpack's frame and of the helper's that raised
